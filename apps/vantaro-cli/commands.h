@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/batch_runner.h"
+#include "core/notice.h"
+#include "core/processing_context.h"
+
+namespace vantaro::cli {
+
+// One subcommand: its name, a one-line usage, and its entry (arguments after the name).
+struct Command {
+    const char* name;
+    const char* usage;
+    int (*run)(const std::vector<std::string>& args);
+};
+
+const std::vector<Command>& Commands();
+
+// The context every processing subcommand uses: silent sound and balloons, progress on stderr,
+// the run directory of this executable.
+struct CliContext {
+    CliContext();
+    platform::SilentSound sound;
+    platform::NoBalloons balloons;
+    core::ProcessingContext processing;
+};
+
+// Prints a refusal on stderr and gives the usage-error exit code.
+int Refuse(const std::string& message);
+int Refuse(const core::Notice& notice);
+
+// Runs the batch over every row of the list, waits for its end, prints the rows (a table, or
+// JSON when asked) and returns the exit code for them.
+int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, bool json);
+
+int RunConvert(const std::vector<std::string>& args);
+
+}  // namespace vantaro::cli

@@ -1,0 +1,117 @@
+#include "row_report.h"
+
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+
+#include "cli_arguments.h"
+
+namespace vantaro::cli {
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    out += escaped;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+void WriteRowsJson(std::ostream& out, const std::vector<core::ProcessingTask>& rows) {
+    out << "{\"rows\":[";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        out << (r ? "," : "") << "{";
+        for (int c = 0; c < core::kColumnCount; ++c) {
+            out << (c ? "," : "") << JsonString(std::string(core::kColumnHeaders[c])) << ":"
+                << JsonString(rows[r].cells[c]);
+        }
+        out << "}";
+    }
+    out << "]}\n";
+}
+
+namespace {
+
+// Display width: CJK characters take two columns, other characters one.
+std::size_t DisplayWidth(const std::string& text) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        width += length >= 3 ? 2 : 1;
+        i += length;
+    }
+    return width;
+}
+
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (char c : text) out += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+    return out;
+}
+
+}  // namespace
+
+void WriteRowsTable(std::ostream& out, const std::vector<core::ProcessingTask>& rows) {
+    std::vector<std::size_t> widths(core::kColumnCount);
+    for (int c = 0; c < core::kColumnCount; ++c) {
+        widths[c] = DisplayWidth(std::string(core::kColumnHeaders[c]));
+        for (const auto& row : rows) {
+            widths[c] = std::max(widths[c], DisplayWidth(Printable(row.cells[c])));
+        }
+    }
+    auto line = [&](const std::vector<std::string>& cells) {
+        for (int c = 0; c < core::kColumnCount; ++c) {
+            out << cells[c];
+            if (c + 1 < core::kColumnCount) {
+                out << std::string(widths[c] - DisplayWidth(cells[c]) + 2, ' ');
+            }
+        }
+        out << "\n";
+    };
+    line({core::kColumnHeaders.begin(), core::kColumnHeaders.end()});
+    for (const auto& row : rows) {
+        std::vector<std::string> cells;
+        for (const auto& cell : row.cells) cells.push_back(Printable(cell));
+        line(cells);
+    }
+}
+
+int ExitCodeForRows(const std::vector<core::ProcessingTask>& rows) {
+    if (rows.empty()) return kExitSomeFailed;
+    for (const auto& row : rows) {
+        if (row.cells[core::kStatus] != core::status::kDone) return kExitSomeFailed;
+    }
+    return kExitAllDone;
+}
+
+void ReportProgressOnStderr(core::ProcessingList& list) {
+    static std::mutex outputMutex;
+    list.SetListener([&list](const core::ListChange& change) {
+        if (change.kind != core::ListChange::Kind::Cell) return;
+        if (change.column != core::kProgress && change.column != core::kSpeed &&
+            change.column != core::kStatus) {
+            return;
+        }
+        auto row = list.Row(change.row);
+        std::lock_guard lock(outputMutex);
+        std::cerr << "[" << row.cells[core::kId] << "] " << Printable(row.cells[core::kFileName])
+                  << "  " << row.cells[core::kProgress] << "  " << row.cells[core::kSpeed] << "  "
+                  << row.cells[core::kStatus] << "\n";
+    });
+}
+
+}  // namespace vantaro::cli

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "core/processing_list.h"
+
+namespace vantaro::cli {
+
+// Text as a JSON string literal, quotes included.
+std::string JsonString(const std::string& text);
+
+// Every row's eight cells: {"rows":[{"ID":…,…,"状态":…}]} keyed by the column headers.
+void WriteRowsJson(std::ostream& out, const std::vector<core::ProcessingTask>& rows);
+// The same as an aligned table with a header line.
+void WriteRowsTable(std::ostream& out, const std::vector<core::ProcessingTask>& rows);
+
+// 0 when every row is "完成" (and there is at least one), 1 otherwise.
+int ExitCodeForRows(const std::vector<core::ProcessingTask>& rows);
+
+// Follows the list and writes a line to stderr whenever a row's progress, speed or status
+// changes.
+void ReportProgressOnStderr(core::ProcessingList& list);
+
+}  // namespace vantaro::cli

@@ -1,0 +1,87 @@
+#include "core/drop_import.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "core/text_rules.h"
+
+namespace vantaro::core {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Index into kVideoExtensions, or -1 when the name is not a video.
+int VideoGroup(std::string_view name) {
+    auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return -1;
+    std::string extension(name.substr(dot));
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (int i = 0; i < static_cast<int>(std::size(kVideoExtensions)); ++i) {
+        if (extension == kVideoExtensions[i]) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::string DropFolder(const std::string& droppedPath) {
+    std::error_code error;
+    if (fs::is_directory(droppedPath, error)) return droppedPath;
+    auto slash = droppedPath.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return droppedPath.substr(0, slash);
+}
+
+std::vector<ProcessingTask> ListVideos(const std::string& folder) {
+    struct Found {
+        int group;
+        std::string name;
+        std::uintmax_t size;
+    };
+    std::vector<Found> found;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        int group = VideoGroup(name);
+        if (group < 0) continue;
+        std::error_code statError;
+        if (!it->is_regular_file(statError)) continue;
+        std::uintmax_t size = it->file_size(statError);
+        found.push_back({group, std::move(name), statError ? 0 : size});
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.group != b.group ? a.group < b.group : a.name < b.name;
+    });
+
+    std::vector<ProcessingTask> rows;
+    rows.reserve(found.size());
+    for (auto& file : found) {
+        ProcessingTask row;
+        row.cells[kId] = std::to_string(rows.size() + 1);
+        row.cells[kVideoPath] = JoinPath(folder, file.name);
+        row.cells[kFileSize] = FileSizeText(file.size);
+        row.cells[kFileName] = std::move(file.name);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void DropImport(ProcessingList& list, const std::string& droppedPath) {
+    list.ReplaceAll(ListVideos(DropFolder(droppedPath)));
+}
+
+std::string FileStem(std::string_view fileName) {
+    auto dot = fileName.rfind('.');
+    if (dot == std::string_view::npos) return std::string(fileName);
+    return std::string(fileName.substr(0, dot));
+}
+
+std::string FileSizeText(std::uintmax_t bytes) {
+    return TwoDecimalsText(static_cast<double>(bytes) / 1048576.0) + " MB";
+}
+
+}  // namespace vantaro::core

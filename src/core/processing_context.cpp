@@ -1,0 +1,37 @@
+#include "core/processing_context.h"
+
+#include "core/processing_output_parser.h"
+
+namespace vantaro::core {
+
+namespace {
+
+bool IsErrorStatus(std::string_view text) {
+    return text == status::kUnauthorized || text == status::kInvalidData ||
+           text == status::kNotFound || text == status::kFailed;
+}
+
+}  // namespace
+
+RunResult RunRowStep(ProcessingContext& context, const std::vector<std::string>& argv, int row) {
+    RunResult result = context.runner.Run(argv, [&](std::string_view chunk) {
+        if (context.console) context.console(chunk);
+        ApplyChunk(context, row, chunk);
+    });
+    if (result.terminated) {
+        context.list.SetCell(row, kStatus, std::string(status::kStopped));
+    } else if (!result.started) {
+        context.list.SetCell(row, kStatus, std::string(status::kFailed));
+        if (context.console) context.console(result.error);
+    } else if (result.exitCode != 0 && !IsErrorStatus(context.list.Cell(row, kStatus))) {
+        context.list.SetCell(row, kStatus, std::string(status::kFailed));
+    }
+    return result;
+}
+
+void TakeUpRow(ProcessingContext& context, int row) {
+    context.lastWorkedRow = row;
+    context.list.SetCell(row, kStatus, std::string(status::kReady));
+}
+
+}  // namespace vantaro::core

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/batch_runner.h"
+#include "core/control_values.h"
+#include "core/processing_list.h"
+#include "core/tool_runner.h"
+#include "platform/notifications.h"
+
+namespace vantaro::core {
+
+// Everything a processing operation shares: the list, the control values, the one tool runner
+// and the one batch runner, and where completion notices go. One exists for the program's life.
+struct ProcessingContext {
+    ProcessingContext(platform::SoundPlayer& soundPlayer, platform::BalloonNotifier& notifier)
+        : sound(&soundPlayer), balloons(&notifier) {}
+
+    std::string runDirectory;
+    ProcessingList list;
+    ControlValues controls;
+    ToolRunner runner;
+    platform::SoundPlayer* sound;
+    platform::BalloonNotifier* balloons;
+    // The line that ends a completion balloon.
+    std::string contactLine = "如有问题请联系开发者。";
+    // Shows the latest chunk of tool output (the console box). May be empty.
+    std::function<void(std::string_view)> console;
+    // The zero-based row a processing worker last took up; the frame snapshot reads it.
+    std::atomic<int> lastWorkedRow{0};
+    // Declared last so that it is destroyed first: its threads use everything above.
+    BatchRunner batch;
+};
+
+// Runs one tool step for a row: shows each chunk on the console, parses it into the row, and
+// afterwards makes sure the row's status tells how the run ended: "已停止" when it was stopped,
+// "失败" when the tool could not start or exited with an error that no phrase explained.
+RunResult RunRowStep(ProcessingContext& context, const std::vector<std::string>& argv, int row);
+
+// The worker's first step on a row: remember it as the last worked row and mark it ready.
+void TakeUpRow(ProcessingContext& context, int row);
+
+}  // namespace vantaro::core

@@ -1,0 +1,63 @@
+#include "core/tool_runner.h"
+
+#include "core/output_chunker.h"
+#include "platform/process.h"
+
+namespace vantaro::core {
+
+RunResult ToolRunner::Run(const std::vector<std::string>& argv, const ChunkHandler& onChunk) {
+    RunResult result;
+    auto child = platform::ChildProcess::Spawn(argv, {}, &result.error);
+    if (!child) return result;
+    result.started = true;
+    {
+        std::lock_guard lock(mutex_);
+        live_.insert(child.get());
+    }
+
+    OutputChunker chunker([&onChunk](std::string_view chunk) {
+        if (onChunk) onChunk(chunk);
+    });
+    char buffer[OutputChunker::kChunkLimit];
+    for (long n; (n = child->Read(buffer, sizeof buffer)) > 0;) {
+        chunker.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    }
+    chunker.Finish();
+    result.exitCode = child->Wait();
+
+    std::lock_guard lock(mutex_);
+    live_.erase(child.get());
+    result.terminated = child->WasTerminated();
+    return result;
+}
+
+void ToolRunner::Terminate() {
+    std::lock_guard lock(mutex_);
+    for (auto* child : live_) child->TerminateGroup();
+}
+
+bool ToolRunner::Running() const {
+    std::lock_guard lock(mutex_);
+    return !live_.empty();
+}
+
+std::string DisplayCommand(const std::vector<std::string>& argv) {
+    std::string line;
+    for (const auto& argument : argv) {
+        if (!line.empty()) line += ' ';
+        bool quote = argument.empty() || argument.find_first_of(" \t\"'") != std::string::npos;
+        if (quote) {
+            line += '"';
+            for (char c : argument) {
+                if (c == '"') line += '\\';
+                line += c;
+            }
+            line += '"';
+        } else {
+            line += argument;
+        }
+    }
+    return line;
+}
+
+}  // namespace vantaro::core

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantaro::platform {
+class ChildProcess;
+}
+
+namespace vantaro::core {
+
+// How one run of the tool ended.
+struct RunResult {
+    bool started = false;     // false: the tool could not be started at all (error says why)
+    int exitCode = -1;        // the tool's exit code once it has ended
+    bool terminated = false;  // ended by Terminate
+    std::string error;
+};
+
+// Runs the media tool from an argument vector and hands its output, in line-aligned chunks of
+// at most 1023 bytes, to a handler, in order, on the calling thread. Several runs may be under
+// way at once (one per worker); Terminate ends them all.
+class ToolRunner {
+public:
+    using ChunkHandler = std::function<void(std::string_view chunk)>;
+
+    // Blocks until the tool has exited and its output is drained.
+    RunResult Run(const std::vector<std::string>& argv, const ChunkHandler& onChunk);
+    // Ends the process group of every run in progress; does nothing when none is.
+    void Terminate();
+    bool Running() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::set<platform::ChildProcess*> live_;
+};
+
+// The vector as one line for reading (console box, logs): arguments with blanks or quotes are
+// shown in double quotes. Never run this text.
+std::string DisplayCommand(const std::vector<std::string>& argv);
+
+}  // namespace vantaro::core

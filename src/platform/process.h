@@ -1,0 +1,59 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantaro::platform {
+
+struct SpawnOptions {
+    // A pipe to the child's standard input instead of /dev/null (tools that must read "q").
+    bool inputPipe = false;
+    // Empty: the program's current folder.
+    std::string workingDirectory;
+};
+
+// One child process started from an argument vector, never through a shell. Its standard output
+// and standard error share one pipe, and it leads a process group of its own so that ending it
+// also ends whatever it started.
+class ChildProcess {
+public:
+    // argv[0] is the program's path (or a name looked up on PATH). Returns null and fills error
+    // when the pipe or the process cannot be created.
+    static std::unique_ptr<ChildProcess> Spawn(const std::vector<std::string>& argv,
+                                               const SpawnOptions& options, std::string* error);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Blocks until output is available; returns the number of bytes read, 0 at the end of the
+    // output (every writer has closed the pipe), -1 on a read error.
+    long Read(char* buffer, std::size_t capacity);
+    // Writes to the input pipe; false when there is none or it is closed.
+    bool WriteInput(std::string_view text);
+    void CloseInput();
+
+    // Blocks until the child has exited and returns its exit code (128 + signal when a signal
+    // ended it). Safe to call more than once.
+    int Wait();
+    // Ends the child's whole process group. Safe from any thread, also after the child exited.
+    void TerminateGroup();
+    bool WasTerminated() const;
+    pid_t Pid() const { return pid_; }
+
+private:
+    ChildProcess() = default;
+    pid_t pid_ = -1;
+    int outputFd_ = -1;
+    int inputFd_ = -1;
+    mutable std::mutex mutex_;  // guards reaped_, terminated_, exitCode_, inputFd_
+    bool reaped_ = false;
+    bool terminated_ = false;
+    int exitCode_ = -1;
+};
+
+}  // namespace vantaro::platform

@@ -1,0 +1,62 @@
+#include "core/drop_import.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "test_support.h"
+
+namespace vantaro::core {
+
+namespace {
+void Touch(const std::string& path, std::size_t bytes = 0) {
+    std::ofstream file(path, std::ios::binary);
+    file << std::string(bytes, '\0');
+}
+std::vector<std::string> Names(const ProcessingList& list) {
+    std::vector<std::string> names;
+    for (const auto& row : list.Rows()) names.push_back(row.cells[kFileName]);
+    return names;
+}
+}  // namespace
+
+TEST(DropImport, ListsTheVideosOfTheFolderByKindThenName) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "sub.mp4");  // a folder: not entered
+    for (const char* name : {"b.mp4", "CLIP.MP4", "a.flv", "x.ts", "notes.txt", "-rf $(x).mkv",
+                             "line\nbreak.avi"}) {
+        Touch(dir / name);
+    }
+    ProcessingList list;
+    DropImport(list, dir / "notes.txt");  // a dropped file lists its folder
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"CLIP.MP4", "b.mp4", "a.flv",
+                                                     "-rf $(x).mkv", "x.ts", "line\nbreak.avi"}));
+    EXPECT_EQ(list.Cell(0, kId), "1");
+    EXPECT_EQ(list.Cell(5, kId), "6");
+    EXPECT_EQ(list.Cell(1, kVideoPath), dir / "b.mp4");
+
+    DropImport(list, dir.Path().string());  // a dropped folder lists its own videos, replacing
+    EXPECT_EQ(list.RowCount(), 6);
+    DropImport(list, (dir.Path() / "sub.mp4").string());
+    EXPECT_EQ(list.RowCount(), 0);
+}
+
+TEST(DropImport, SizesInMebibytes) {
+    EXPECT_EQ(FileSizeText(1048576), "1 MB");
+    EXPECT_EQ(FileSizeText(1572864), "1.5 MB");
+    EXPECT_EQ(FileSizeText(12950000), "12.35 MB");
+    EXPECT_EQ(FileSizeText(0), "0 MB");
+}
+
+TEST(DropImport, FileStemCutsTheExtension) {
+    struct Case {
+        const char* name;
+        const char* stem;
+    };
+    for (const Case& c : {Case{"clip.mp4", "clip"}, Case{"1.ts", "1"}, Case{"clip.rmvb", "clip"},
+                          Case{"a.b.mkv", "a.b"}, Case{"noext", "noext"}}) {
+        EXPECT_EQ(FileStem(c.name), c.stem);
+    }
+}
+
+}  // namespace vantaro::core

@@ -1,0 +1,132 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+#include "platform/process.h"
+
+namespace vantaro::test {
+
+namespace {
+
+// The environment may point a test run elsewhere; the build's own paths are the default.
+std::string Env(const char* name, const char* builtIn) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : builtIn;
+}
+
+ProgramResult Run(const std::vector<std::string>& argv, bool stdoutOnly) {
+    ProgramResult result;
+    std::vector<std::string> command = argv;
+    if (stdoutOnly) {
+        // Keep the program's stderr out of the pipe: run it through env with stderr closed is
+        // not portable, so ask sh to drop it, passing the vector as positional arguments.
+        command = {"/bin/sh", "-c", "exec \"$@\" 2>/dev/null", "sh"};
+        command.insert(command.end(), argv.begin(), argv.end());
+    }
+    std::string error;
+    auto child = platform::ChildProcess::Spawn(command, {}, &error);
+    if (!child) {
+        result.output = error;
+        return result;
+    }
+    char buffer[4096];
+    for (long n; (n = child->Read(buffer, sizeof buffer)) > 0;) {
+        result.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    result.exitCode = child->Wait();
+    return result;
+}
+
+}  // namespace
+
+std::string FixturePath(const std::string& name) { return Env("VANTARO_FIXTURES", VANTARO_FIXTURES_DIR) + "/" + name; }
+
+std::string FixtureText(const std::string& name) {
+    std::ifstream file(FixturePath(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string FakeTool() { return Env("VANTARO_FAKE_TOOL", VANTARO_FAKE_TOOL_PATH); }
+std::string Ffmpeg() { return Env("VANTARO_TEST_FFMPEG", VANTARO_FFMPEG_PATH); }
+std::string Ffprobe() { return Env("VANTARO_TEST_FFPROBE", VANTARO_FFPROBE_PATH); }
+std::string Cli() { return Env("VANTARO_CLI", VANTARO_CLI_PATH); }
+
+TempDir::TempDir() {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() /
+            ("vantaro-test-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+}
+
+ProgramResult RunProgram(const std::vector<std::string>& argv) { return Run(argv, false); }
+ProgramResult RunProgramStdout(const std::vector<std::string>& argv) { return Run(argv, true); }
+
+bool MakeClip(const std::string& path, double seconds, int width, int height, bool sound) {
+    std::ostringstream video;
+    video << "testsrc=size=" << width << "x" << height << ":rate=25:duration=" << seconds;
+    std::vector<std::string> argv = {Ffmpeg(), "-hide_banner", "-loglevel", "error", "-y",
+                                     "-f",     "lavfi",        "-i",        video.str()};
+    if (sound) {
+        argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:duration=" +
+                                                          std::to_string(seconds)});
+    }
+    argv.insert(argv.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+    if (sound) argv.insert(argv.end(), {"-c:a", "aac", "-shortest"});
+    argv.push_back(path);
+    return RunProgram(argv).exitCode == 0;
+}
+
+ProbeResult Probe(const std::string& path) {
+    ProbeResult probe;
+    auto result = RunProgramStdout({Ffprobe(), "-v", "error", "-show_entries",
+                                    "stream=codec_type,width,height:format=duration", "-of",
+                                    "default=noprint_wrappers=1", path});
+    if (result.exitCode != 0) return probe;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);) {
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key == "codec_type" && value == "video") probe.hasVideo = true;
+        if (key == "codec_type" && value == "audio") probe.hasAudio = true;
+        if (key == "width" && value != "N/A" && probe.width == 0) probe.width = std::atoi(value.c_str());
+        if (key == "height" && value != "N/A" && probe.height == 0) probe.height = std::atoi(value.c_str());
+        if (key == "duration" && value != "N/A") probe.duration = std::atof(value.c_str());
+    }
+    probe.ok = true;
+    return probe;
+}
+
+void NoticeRecorder::PlayCompletionSound() {
+    std::lock_guard lock(mutex_);
+    ++sounds_;
+}
+
+void NoticeRecorder::ShowBalloon(const std::string&, const std::string& text,
+                                 platform::BalloonIcon, int) {
+    std::lock_guard lock(mutex_);
+    balloons_.push_back(text);
+}
+
+int NoticeRecorder::Sounds() const {
+    std::lock_guard lock(mutex_);
+    return sounds_;
+}
+
+std::vector<std::string> NoticeRecorder::BalloonTexts() const {
+    std::lock_guard lock(mutex_);
+    return balloons_;
+}
+
+}  // namespace vantaro::test

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/notifications.h"
+
+namespace vantaro::test {
+
+// Paths handed to the tests by ctest's environment.
+std::string FixturePath(const std::string& name);
+std::string FixtureText(const std::string& name);
+std::string FakeTool();
+// The real tools; empty when not installed (tests that need them skip).
+std::string Ffmpeg();
+std::string Ffprobe();
+std::string Cli();
+
+// A fresh folder under the system's temporary folder, removed at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Runs a program from an argument vector and returns its exit code and combined output.
+struct ProgramResult {
+    int exitCode = -1;
+    std::string output;
+};
+ProgramResult RunProgram(const std::vector<std::string>& argv);
+// Standard output only (for programs whose stderr is chatter, like ffprobe).
+ProgramResult RunProgramStdout(const std::vector<std::string>& argv);
+
+// A clip made by the real ffmpeg from its test sources: seconds long, width x height, with a
+// sine tone when sound is asked for.
+bool MakeClip(const std::string& path, double seconds = 2, int width = 160, int height = 120,
+              bool sound = true);
+// ffprobe's view of a file: "codec_type=video,width=160,height=120" lines and the duration.
+struct ProbeResult {
+    bool ok = false;
+    int width = 0;
+    int height = 0;
+    bool hasVideo = false;
+    bool hasAudio = false;
+    double duration = 0;
+};
+ProbeResult Probe(const std::string& path);
+
+// Records completion notices instead of showing them.
+class NoticeRecorder final : public platform::SoundPlayer, public platform::BalloonNotifier {
+public:
+    void PlayCompletionSound() override;
+    void StopSound() override {}
+    void ShowBalloon(const std::string& title, const std::string& text, platform::BalloonIcon,
+                     int timeoutMs) override;
+    int Sounds() const;
+    std::vector<std::string> BalloonTexts() const;
+
+private:
+    mutable std::mutex mutex_;
+    int sounds_ = 0;
+    std::vector<std::string> balloons_;
+};
+
+}  // namespace vantaro::test
