@@ -16,7 +16,7 @@ inline constexpr int kExitUsage = 2;
 // Options of one subcommand: "--name value" for valued options, "--flag" for flags, and the
 // rest positional. "--" ends the options, so a path may begin with "-".
 class CliArguments {
-public:
+  public:
     // Parses args (after the subcommand). Unknown options and missing values fill Error().
     CliArguments(const std::vector<std::string>& args, const std::set<std::string>& valued,
                  const std::set<std::string>& flags);
@@ -27,7 +27,7 @@ public:
     std::string ValueOr(const std::string& name, const std::string& fallback) const;
     const std::vector<std::string>& Positional() const { return positional_; }
 
-private:
+  private:
     std::map<std::string, std::string> values_;
     std::set<std::string> flags_;
     std::vector<std::string> positional_;

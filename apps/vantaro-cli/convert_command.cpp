@@ -28,7 +28,9 @@ int FormatIndex(std::string format) {
 int RunConvert(const std::vector<std::string>& args) {
     CliArguments options(args, {"format", "out"}, {"json"});
     if (!options.Error().empty()) return Refuse(options.Error());
-    if (options.Positional().size() != 1) return Refuse("usage: vantaro-cli convert [--format mp4|flv|mkv|ts] [--out ROOT] [--json] PATH");
+    if (options.Positional().size() != 1)
+        return Refuse(
+            "usage: vantaro-cli convert [--format mp4|flv|mkv|ts] [--out ROOT] [--json] PATH");
 
     CliContext context;
     auto& processing = context.processing;
@@ -49,10 +51,10 @@ int RunConvert(const std::vector<std::string>& args) {
     if (!tool.Found()) return Refuse(platform::MissingToolMessage(tool));
     std::cerr << "ffmpeg: " << tool.path << "\n";
 
-    return RunBatchAndReport(
-        context,
-        operations::ConversionWorker(processing, tool.path, *operations::OutputExtension(formatIndex)),
-        options.Has("json"));
+    return RunBatchAndReport(context,
+                             operations::ConversionWorker(
+                                 processing, tool.path, *operations::OutputExtension(formatIndex)),
+                             options.Has("json"));
 }
 
 }  // namespace vantaro::cli

@@ -5,7 +5,9 @@
 
 namespace vantaro::core {
 
-BatchRunner::~BatchRunner() { Shutdown(); }
+BatchRunner::~BatchRunner() {
+    Shutdown();
+}
 
 bool BatchRunner::Start(Worker worker, int cap, int count, Finished finished) {
     std::thread previous;
@@ -28,8 +30,8 @@ bool BatchRunner::Start(Worker worker, int cap, int count, Finished finished) {
     }
     JoinFinishedThreads();
     std::lock_guard lock(mutex_);
-    coordinator_ = std::thread(&BatchRunner::Coordinate, this, std::move(worker),
-                               cap < 1 ? 1 : cap, count, std::move(finished));
+    coordinator_ = std::thread(&BatchRunner::Coordinate, this, std::move(worker), cap < 1 ? 1 : cap,
+                               count, std::move(finished));
     return true;
 }
 
@@ -47,9 +49,8 @@ void BatchRunner::Coordinate(Worker worker, int cap, int count, Finished finishe
         } catch (const std::system_error&) {
             continue;  // no thread for this row: it is skipped
         }
-        changed_.wait(lock, [&] {
-            return stopRequested_ || (liveCount_ < cap && !pauseRequested_);
-        });
+        changed_.wait(lock,
+                      [&] { return stopRequested_ || (liveCount_ < cap && !pauseRequested_); });
         // A stop lets the live workers finish their rows: wait for them before reporting.
         if (stopRequested_) {
             changed_.wait(lock, [&] { return liveCount_ < cap; });

@@ -14,7 +14,7 @@ namespace vantaro::core {
 // condition (never a timed poll), and the end of the batch is reported through a callback on
 // that thread. One batch at a time: every processing operation shares the one runner.
 class BatchRunner {
-public:
+  public:
     // Called with the row number, counted from 1.
     using Worker = std::function<void(int rowNumber)>;
     // Called once no further worker will be started and fewer than `cap` are alive, with the
@@ -43,7 +43,7 @@ public:
     // Blocks until the batch has finished and every worker thread has ended.
     void WaitUntilIdle();
 
-private:
+  private:
     void Coordinate(Worker worker, int cap, int count, Finished finished);
     void JoinFinishedThreads();
 
@@ -58,6 +58,7 @@ private:
 };
 
 // The answer to a start request while a batch runs.
-inline constexpr std::string_view kBatchBusyMessage = "当前有任务正在处理，请等它完成或停止后再开始！";
+inline constexpr std::string_view kBatchBusyMessage =
+    "当前有任务正在处理，请等它完成或停止后再开始！";
 
 }  // namespace vantaro::core

@@ -15,7 +15,9 @@ std::string ControlValues::Text(const std::string& control) const {
     return it == values_.end() ? std::string{} : it->second;
 }
 
-bool ControlValues::Checked(const std::string& control) const { return Number(control) == 1; }
+bool ControlValues::Checked(const std::string& control) const {
+    return Number(control) == 1;
+}
 
 long long ControlValues::Number(const std::string& control, long long fallback) const {
     std::lock_guard lock(mutex_);

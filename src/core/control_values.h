@@ -10,7 +10,7 @@ namespace vantaro::core {
 // combo boxes their selected index, edit boxes their text). The window keeps it current on every
 // change; workers read it from their own threads. The command-line tool fills it from options.
 class ControlValues {
-public:
+  public:
     void Set(const std::string& control, std::string value);
     void SetChecked(const std::string& control, bool checked) { Set(control, checked ? "1" : "0"); }
     std::string Text(const std::string& control) const;
@@ -18,7 +18,7 @@ public:
     // TextToInt of the value; fallback when the control has no value yet.
     long long Number(const std::string& control, long long fallback = 0) const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::map<std::string, std::string> values_;
 };

@@ -6,17 +6,27 @@
 
 namespace vantaro::core {
 
-void SelectAllRows(ProcessingList& list) { list.CheckAll(); }
-void InvertRowChecks(ProcessingList& list) { list.InvertChecks(); }
-void DeleteCheckedRows(ProcessingList& list) { list.DeleteChecked(); }
+void SelectAllRows(ProcessingList& list) {
+    list.CheckAll();
+}
+void InvertRowChecks(ProcessingList& list) {
+    list.InvertChecks();
+}
+void DeleteCheckedRows(ProcessingList& list) {
+    list.DeleteChecked();
+}
 
 std::string CopyCellText(const ProcessingList& list, int currentRow, int column) {
     return list.Cell(currentRow, column);
 }
 
-void ClearRows(ProcessingList& list) { list.Clear(); }
+void ClearRows(ProcessingList& list) {
+    list.Clear();
+}
 
-void StopSelected(ToolRunner& runner) { runner.Terminate(); }
+void StopSelected(ToolRunner& runner) {
+    runner.Terminate();
+}
 
 void StopAll(ToolRunner& runner, BatchRunner& batch) {
     // Stop first, so that the worker whose tool ends next starts no further row.

@@ -10,7 +10,7 @@ namespace vantaro::core {
 // including its "\n" or "\r", and a line longer than the chunk limit in pieces of that limit.
 // The tool writes a line in several pieces at times, and a phrase must never be cut in two.
 class OutputChunker {
-public:
+  public:
     static constexpr std::size_t kChunkLimit = 1023;
     using ChunkHandler = std::function<void(std::string_view)>;
 
@@ -20,7 +20,7 @@ public:
     // Hands on what is left once the tool has ended.
     void Finish();
 
-private:
+  private:
     ChunkHandler handler_;
     std::string pending_;
 };

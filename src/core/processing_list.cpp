@@ -5,7 +5,9 @@
 namespace vantaro::core {
 
 namespace {
-bool IsColumn(int column) { return column >= 0 && column < kColumnCount; }
+bool IsColumn(int column) {
+    return column >= 0 && column < kColumnCount;
+}
 }  // namespace
 
 void ProcessingList::SetListener(Listener listener) {
@@ -95,7 +97,9 @@ void ProcessingList::DeleteRow(int row) {
     Notify({});
 }
 
-void ProcessingList::Clear() { ReplaceAll({}); }
+void ProcessingList::Clear() {
+    ReplaceAll({});
+}
 
 void ProcessingList::ClearColumn(int column) {
     if (!IsColumn(column)) return;

@@ -56,7 +56,7 @@ struct ListChange {
 // a row that no longer exists is dropped. Listeners are called after the lock is released, on
 // the thread that made the change.
 class ProcessingList {
-public:
+  public:
     using Listener = std::function<void(const ListChange&)>;
     void SetListener(Listener listener);
 
@@ -81,7 +81,7 @@ public:
     // Deletes every checked row, from the last to the first; returns how many went.
     int DeleteChecked();
 
-private:
+  private:
     void Notify(const ListChange& change) const;
     mutable std::mutex mutex_;
     std::vector<ProcessingTask> rows_;

@@ -54,6 +54,8 @@ std::string NumberText(double value) {
     return buffer;
 }
 
-std::string TwoDecimalsText(double value) { return NumberText(RoundHalfAway(value, 2)); }
+std::string TwoDecimalsText(double value) {
+    return NumberText(RoundHalfAway(value, 2));
+}
 
 }  // namespace vantaro::core

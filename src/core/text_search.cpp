@@ -6,12 +6,13 @@ namespace {
 
 std::string WithQuotes(std::string_view marker) {
     static constexpr std::string_view kQuoteWord = "#引号";
-    std::string result(marker);
-    for (auto at = result.find(kQuoteWord); at != std::string::npos;
-         at = result.find(kQuoteWord, at + 1)) {
-        result.replace(at, kQuoteWord.size(), "\"");
+    std::string result;
+    result.reserve(marker.size());
+    for (std::size_t at; (at = marker.find(kQuoteWord)) != std::string_view::npos;) {
+        result.append(marker.substr(0, at)).push_back('"');
+        marker.remove_prefix(at + kQuoteWord.size());
     }
-    return result;
+    return result.append(marker);
 }
 
 }  // namespace

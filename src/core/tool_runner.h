@@ -26,7 +26,7 @@ struct RunResult {
 // at most 1023 bytes, to a handler, in order, on the calling thread. Several runs may be under
 // way at once (one per worker); Terminate ends them all.
 class ToolRunner {
-public:
+  public:
     using ChunkHandler = std::function<void(std::string_view chunk)>;
 
     // Blocks until the tool has exited and its output is drained.
@@ -35,7 +35,7 @@ public:
     void Terminate();
     bool Running() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::set<platform::ChildProcess*> live_;
 };

@@ -21,7 +21,7 @@ struct SpawnOptions {
 // and standard error share one pipe, and it leads a process group of its own so that ending it
 // also ends whatever it started.
 class ChildProcess {
-public:
+  public:
     // argv[0] is the program's path (or a name looked up on PATH). Returns null and fills error
     // when the pipe or the process cannot be created.
     static std::unique_ptr<ChildProcess> Spawn(const std::vector<std::string>& argv,
@@ -45,7 +45,7 @@ public:
     bool WasTerminated() const;
     pid_t Pid() const { return pid_; }
 
-private:
+  private:
     ChildProcess() = default;
     pid_t pid_ = -1;
     int outputFd_ = -1;

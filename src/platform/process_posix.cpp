@@ -25,8 +25,7 @@ void CloseIfOpen(int& fd) {
 }  // namespace
 
 std::unique_ptr<ChildProcess> ChildProcess::Spawn(const std::vector<std::string>& argv,
-                                                  const SpawnOptions& options,
-                                                  std::string* error) {
+                                                  const SpawnOptions& options, std::string* error) {
     auto fail = [error](const std::string& what, int code) -> std::unique_ptr<ChildProcess> {
         if (error) *error = what + ": " + std::strerror(code);
         return nullptr;
@@ -61,8 +60,8 @@ std::unique_ptr<ChildProcess> ChildProcess::Spawn(const std::vector<std::string>
     }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                              POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attributes, 0);
     sigset_t none;
     sigemptyset(&none);

@@ -40,8 +40,8 @@ ToolLocation LocateTool(const std::string& runDirectory, ToolUse use) {
             return location;
         }
     }
-    std::string cached = runDirectory + (use == ToolUse::Conversion ? "/Cache/bin/ffmpeg"
-                                                                    : "/Cache/ffmpeg");
+    std::string cached =
+        runDirectory + (use == ToolUse::Conversion ? "/Cache/bin/ffmpeg" : "/Cache/ffmpeg");
     location.places.push_back(cached);
     if (IsExecutableFile(cached)) {
         location.path = cached;

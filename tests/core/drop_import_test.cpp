@@ -23,14 +23,14 @@ std::vector<std::string> Names(const ProcessingList& list) {
 TEST(DropImport, ListsTheVideosOfTheFolderByKindThenName) {
     test::TempDir dir;
     std::filesystem::create_directory(dir.Path() / "sub.mp4");  // a folder: not entered
-    for (const char* name : {"b.mp4", "CLIP.MP4", "a.flv", "x.ts", "notes.txt", "-rf $(x).mkv",
-                             "line\nbreak.avi"}) {
+    for (const char* name :
+         {"b.mp4", "CLIP.MP4", "a.flv", "x.ts", "notes.txt", "-rf $(x).mkv", "line\nbreak.avi"}) {
         Touch(dir / name);
     }
     ProcessingList list;
     DropImport(list, dir / "notes.txt");  // a dropped file lists its folder
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"CLIP.MP4", "b.mp4", "a.flv",
-                                                     "-rf $(x).mkv", "x.ts", "line\nbreak.avi"}));
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"CLIP.MP4", "b.mp4", "a.flv", "-rf $(x).mkv",
+                                                     "x.ts", "line\nbreak.avi"}));
     EXPECT_EQ(list.Cell(0, kId), "1");
     EXPECT_EQ(list.Cell(5, kId), "6");
     EXPECT_EQ(list.Cell(1, kVideoPath), dir / "b.mp4");

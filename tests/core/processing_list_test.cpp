@@ -46,7 +46,7 @@ TEST(ListCommands, CopyGivesTheCurrentRowsCellOrNothing) {
     list.ReplaceAll(Rows(2));
     list.SetCell(1, kFileName, "b.mp4");
     EXPECT_EQ(CopyCellText(list, 1, kFileName), "b.mp4");
-    EXPECT_EQ(CopyCellText(list, 1, kDuration), "");  // not read yet
+    EXPECT_EQ(CopyCellText(list, 1, kDuration), "");   // not read yet
     EXPECT_EQ(CopyCellText(list, -1, kFileName), "");  // no current row
 }
 

@@ -66,7 +66,9 @@ TEST(ProcessingOutputParser, CompletionPlaysTheSoundAndShowsTheBalloon) {
     EXPECT_EQ(row.Cell(kSpeed), "0x");
     EXPECT_EQ(row.notices.Sounds(), 1);
     ASSERT_EQ(row.notices.BalloonTexts().size(), 1u);
-    EXPECT_EQ(row.notices.BalloonTexts()[0].rfind("/videos/a b.mp4  已完成\r\n\r\n感谢使用本软件，", 0), 0u);
+    EXPECT_EQ(
+        row.notices.BalloonTexts()[0].rfind("/videos/a b.mp4  已完成\r\n\r\n感谢使用本软件，", 0),
+        0u);
 
     ParsedRow quiet;
     quiet.context.controls.SetChecked("选择框3", false);
@@ -101,8 +103,8 @@ TEST(ProcessingOutputParser, ChunkRules) {
                            "headers:0kB muxing overhead: 0.5%",
                            "")
                     .completed);
-    EXPECT_FALSE(ParseChunk("video:1024kB audio:128kB subtitle:0kB other streams:0kB ", "")
-                     .completed);
+    EXPECT_FALSE(
+        ParseChunk("video:1024kB audio:128kB subtitle:0kB other streams:0kB ", "").completed);
     // Error phrases decide the chunk on their own.
     EXPECT_EQ(ParseChunk("x: HTTP error 404 Not Found\n", "").status,
               std::string(status::kInvalidData));
@@ -111,13 +113,15 @@ TEST(ProcessingOutputParser, ChunkRules) {
 }
 
 TEST(ProcessingOutputParser, AnyYearOfTheBannerStartsTheRow) {
-    EXPECT_TRUE(HasVersionBanner("ffmpeg version 5.1.6 Copyright (c) 2000-2024 the FFmpeg developers"));
+    EXPECT_TRUE(
+        HasVersionBanner("ffmpeg version 5.1.6 Copyright (c) 2000-2024 the FFmpeg developers"));
     EXPECT_TRUE(HasVersionBanner("Copyright (c) 2000-2016 the FFmpeg developers"));
     EXPECT_FALSE(HasVersionBanner("Copyright (c) 2000-20x4 the FFmpeg developers"));
     EXPECT_FALSE(HasVersionBanner("Copyright (c) 2000-2024 the FFmpeg"));
-    auto e = ParseChunk("ffmpeg version 5.1 Copyright (c) 2000-2026 the FFmpeg developers\n"
-                        "  Duration: 00:01:00.00, start: 0.0\n",
-                        "");
+    auto e = ParseChunk(
+        "ffmpeg version 5.1 Copyright (c) 2000-2026 the FFmpeg developers\n"
+        "  Duration: 00:01:00.00, start: 0.0\n",
+        "");
     EXPECT_EQ(e.status, std::string(status::kStarted));
     EXPECT_FALSE(e.duration);
 }

@@ -77,7 +77,8 @@ TEST(RunRowStep, TheRowTellsHowTheRunEnded) {
     const std::string fake = test::FakeTool();
     for (const Case& c :
          {Case{{fake, "--exit", "1"}, status::kFailed},
-          Case{{fake, "--text", "x: No such file or directory\n", "--exit", "1"}, status::kNotFound},
+          Case{{fake, "--text", "x: No such file or directory\n", "--exit", "1"},
+               status::kNotFound},
           Case{{fake, "--replay", test::FixturePath("ffmpeg-remux.txt")}, status::kDone},
           Case{{"/nonexistent/tool"}, status::kFailed}}) {
         TakeUpRow(context, 0);

@@ -45,17 +45,27 @@ ProgramResult Run(const std::vector<std::string>& argv, bool stdoutOnly) {
 
 }  // namespace
 
-std::string FixturePath(const std::string& name) { return Env("VANTARO_FIXTURES", VANTARO_FIXTURES_DIR) + "/" + name; }
+std::string FixturePath(const std::string& name) {
+    return Env("VANTARO_FIXTURES", VANTARO_FIXTURES_DIR) + "/" + name;
+}
 
 std::string FixtureText(const std::string& name) {
     std::ifstream file(FixturePath(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-std::string FakeTool() { return Env("VANTARO_FAKE_TOOL", VANTARO_FAKE_TOOL_PATH); }
-std::string Ffmpeg() { return Env("VANTARO_TEST_FFMPEG", VANTARO_FFMPEG_PATH); }
-std::string Ffprobe() { return Env("VANTARO_TEST_FFPROBE", VANTARO_FFPROBE_PATH); }
-std::string Cli() { return Env("VANTARO_CLI", VANTARO_CLI_PATH); }
+std::string FakeTool() {
+    return Env("VANTARO_FAKE_TOOL", VANTARO_FAKE_TOOL_PATH);
+}
+std::string Ffmpeg() {
+    return Env("VANTARO_TEST_FFMPEG", VANTARO_FFMPEG_PATH);
+}
+std::string Ffprobe() {
+    return Env("VANTARO_TEST_FFPROBE", VANTARO_FFPROBE_PATH);
+}
+std::string Cli() {
+    return Env("VANTARO_CLI", VANTARO_CLI_PATH);
+}
 
 TempDir::TempDir() {
     std::random_device random;
@@ -69,17 +79,21 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, error);
 }
 
-ProgramResult RunProgram(const std::vector<std::string>& argv) { return Run(argv, false); }
-ProgramResult RunProgramStdout(const std::vector<std::string>& argv) { return Run(argv, true); }
+ProgramResult RunProgram(const std::vector<std::string>& argv) {
+    return Run(argv, false);
+}
+ProgramResult RunProgramStdout(const std::vector<std::string>& argv) {
+    return Run(argv, true);
+}
 
 bool MakeClip(const std::string& path, double seconds, int width, int height, bool sound) {
     std::ostringstream video;
     video << "testsrc=size=" << width << "x" << height << ":rate=25:duration=" << seconds;
-    std::vector<std::string> argv = {Ffmpeg(), "-hide_banner", "-loglevel", "error", "-y",
+    std::vector<std::string> argv = {Ffmpeg(), "-hide_banner", "-loglevel", "error",    "-y",
                                      "-f",     "lavfi",        "-i",        video.str()};
     if (sound) {
-        argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:duration=" +
-                                                          std::to_string(seconds)});
+        argv.insert(argv.end(), {"-f", "lavfi", "-i",
+                                 "sine=frequency=440:duration=" + std::to_string(seconds)});
     }
     argv.insert(argv.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
     if (sound) argv.insert(argv.end(), {"-c:a", "aac", "-shortest"});
@@ -100,8 +114,10 @@ ProbeResult Probe(const std::string& path) {
         std::string key = line.substr(0, eq), value = line.substr(eq + 1);
         if (key == "codec_type" && value == "video") probe.hasVideo = true;
         if (key == "codec_type" && value == "audio") probe.hasAudio = true;
-        if (key == "width" && value != "N/A" && probe.width == 0) probe.width = std::atoi(value.c_str());
-        if (key == "height" && value != "N/A" && probe.height == 0) probe.height = std::atoi(value.c_str());
+        if (key == "width" && value != "N/A" && probe.width == 0)
+            probe.width = std::atoi(value.c_str());
+        if (key == "height" && value != "N/A" && probe.height == 0)
+            probe.height = std::atoi(value.c_str());
         if (key == "duration" && value != "N/A") probe.duration = std::atof(value.c_str());
     }
     probe.ok = true;
@@ -113,8 +129,8 @@ void NoticeRecorder::PlayCompletionSound() {
     ++sounds_;
 }
 
-void NoticeRecorder::ShowBalloon(const std::string&, const std::string& text,
-                                 platform::BalloonIcon, int) {
+void NoticeRecorder::ShowBalloon(const std::string&, const std::string& text, platform::BalloonIcon,
+                                 int) {
     std::lock_guard lock(mutex_);
     balloons_.push_back(text);
 }

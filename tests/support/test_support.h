@@ -20,13 +20,13 @@ std::string Cli();
 
 // A fresh folder under the system's temporary folder, removed at the end of the test.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::filesystem::path& Path() const { return path_; }
     std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -56,7 +56,7 @@ ProbeResult Probe(const std::string& path);
 
 // Records completion notices instead of showing them.
 class NoticeRecorder final : public platform::SoundPlayer, public platform::BalloonNotifier {
-public:
+  public:
     void PlayCompletionSound() override;
     void StopSound() override {}
     void ShowBalloon(const std::string& title, const std::string& text, platform::BalloonIcon,
@@ -64,7 +64,7 @@ public:
     int Sounds() const;
     std::vector<std::string> BalloonTexts() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     int sounds_ = 0;
     std::vector<std::string> balloons_;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace vantaro::bench {
+
+inline double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+inline double CpuSeconds(const rusage& usage) {
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
+}
+
+// Runs a program to its end, discarding its output; returns its exit code.
+inline int RunQuietly(const std::vector<std::string>& argv) {
+    std::string error;
+    auto child = platform::ChildProcess::Spawn(argv, {}, &error);
+    if (!child) {
+        std::fprintf(stderr, "cannot start %s: %s\n", argv[0].c_str(), error.c_str());
+        return -1;
+    }
+    char buffer[4096];
+    while (child->Read(buffer, sizeof buffer) > 0) {
+    }
+    return child->Wait();
+}
+
+inline std::filesystem::path ScratchFolder(const char* name) {
+    auto path = std::filesystem::temp_directory_path() /
+                (std::string("vantaro-bench-") + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+}  // namespace vantaro::bench
