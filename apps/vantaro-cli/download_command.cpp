@@ -61,8 +61,9 @@ void WriteReport(std::ostream& out, const std::vector<download::DownloadTask>& r
     }
     std::vector<std::vector<std::string>> cells;
     for (const auto& row : rows) cells.emplace_back(row.cells.begin(), row.cells.end());
-    WriteTextTable(out, {download::kDownloadColumnHeaders.begin(), download::kDownloadColumnHeaders.end()},
-                   cells);
+    WriteTextTable(
+        out, {download::kDownloadColumnHeaders.begin(), download::kDownloadColumnHeaders.end()},
+        cells);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (outcomes[r].mediaInfo.empty()) continue;
         out << "[" << rows[r].cells[download::kSerial] << "] " << rows[r].cells[download::kName]

@@ -70,14 +70,16 @@ void WriteTextTable(std::ostream& out, const std::vector<std::string>& headers,
     const std::size_t columns = headers.size();
     auto cellsOf = [columns](const std::vector<std::string>& row) {
         std::vector<std::string> cells;
-        for (std::size_t c = 0; c < columns; ++c) cells.push_back(c < row.size() ? Printable(row[c]) : "");
+        for (std::size_t c = 0; c < columns; ++c)
+            cells.push_back(c < row.size() ? Printable(row[c]) : "");
         return cells;
     };
     std::vector<std::size_t> widths(columns);
     for (std::size_t c = 0; c < columns; ++c) widths[c] = DisplayWidth(headers[c]);
     for (const auto& row : rows) {
         auto cells = cellsOf(row);
-        for (std::size_t c = 0; c < columns; ++c) widths[c] = std::max(widths[c], DisplayWidth(cells[c]));
+        for (std::size_t c = 0; c < columns; ++c)
+            widths[c] = std::max(widths[c], DisplayWidth(cells[c]));
     }
     auto line = [&](const std::vector<std::string>& cells) {
         for (std::size_t c = 0; c < columns; ++c) {

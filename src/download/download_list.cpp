@@ -5,7 +5,9 @@
 namespace vantaro::download {
 
 namespace {
-bool IsColumn(int column) { return column >= 0 && column < kDownloadColumnCount; }
+bool IsColumn(int column) {
+    return column >= 0 && column < kDownloadColumnCount;
+}
 }  // namespace
 
 void DownloadList::SetListener(Listener listener) {

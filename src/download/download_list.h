@@ -41,7 +41,7 @@ struct DownloadTask {
 // longer exists is dropped, and listeners are called after the lock is released on the thread
 // that made the change (the window turns them into queued repaints).
 class DownloadList {
-public:
+  public:
     using Listener = std::function<void(const core::ListChange&)>;
     void SetListener(Listener listener);
 
@@ -62,7 +62,7 @@ public:
     void CheckAll();
     void InvertChecks();
 
-private:
+  private:
     void Notify(const core::ListChange& change) const;
     mutable std::mutex mutex_;
     std::vector<DownloadTask> rows_;
@@ -74,13 +74,13 @@ private:
 // checked, and the counter moves on after every add whether it was used or not. Nothing is
 // validated; the window empties both boxes afterwards.
 class TaskAdder {
-public:
+  public:
     void Add(DownloadList& list, const std::string& address, const std::string& name,
              bool randomName);
     // The window's create handler starts the counter at 1.
     void ResetCounter() { counter_ = 1; }
 
-private:
+  private:
     std::mutex mutex_;
     long long counter_ = 1;
 };

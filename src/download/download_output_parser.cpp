@@ -37,7 +37,8 @@ constexpr std::string_view kSizeMark = "分辨率";
 constexpr std::size_t kCollectLimit = 64 * 1024;
 
 bool HasPhrase(std::string_view chunk, const LogPhrase& entry) {
-    return entry.phrase.empty() ? core::HasVersionBanner(chunk) : core::Contains(chunk, entry.phrase);
+    return entry.phrase.empty() ? core::HasVersionBanner(chunk)
+                                : core::Contains(chunk, entry.phrase);
 }
 
 }  // namespace
@@ -110,7 +111,8 @@ void DownloadOutputParser::ReadProgress(std::string_view chunk, int progressBar,
                                         DownloadChunkEffect& effect) {
     const std::string timeText = core::TextBetween(chunk, "time=", "bitrate");
     const std::string sizeText = core::TextBetween(chunk.substr(1), "size=", "kB time");
-    effect.size = core::TwoDecimalsText(static_cast<double>(core::TextToInt(sizeText)) / 1024.0) + "MB";
+    effect.size =
+        core::TwoDecimalsText(static_cast<double>(core::TextToInt(sizeText)) / 1024.0) + "MB";
     effect.log = "已下载：" + timeText;
 
     int bar = progressBar >= 100 ? 0 : progressBar;

@@ -24,7 +24,7 @@ struct DownloadChunkEffect {
 // collected while the media information is incomplete, the total duration, the media-information
 // text) lives for one download; Reset starts the next.
 class DownloadOutputParser {
-public:
+  public:
     void Reset();
     // progressBar: the bar's position before this chunk.
     DownloadChunkEffect Parse(std::string_view chunk, int progressBar);
@@ -32,7 +32,7 @@ public:
     const std::string& MediaInfo() const { return mediaInfo_; }
     double TotalSeconds() const { return totalSeconds_; }
 
-private:
+  private:
     void ReadMediaInfo(std::string_view chunk, DownloadChunkEffect& effect);
     void ReadProgress(std::string_view chunk, int progressBar, DownloadChunkEffect& effect);
 

@@ -44,7 +44,9 @@ void DownloadRunner::StopAll() {
     tool_.Terminate();
 }
 
-void DownloadRunner::WaitUntilIdle() { JoinChainThread(); }
+void DownloadRunner::WaitUntilIdle() {
+    JoinChainThread();
+}
 
 void DownloadRunner::JoinChainThread() {
     std::lock_guard lock(threadMutex_);

@@ -30,7 +30,7 @@ struct DownloadEvents {
 // thread of the chain's own, so the caller (the window thread) never waits. The statuses go
 // into the list; everything else goes out through the events.
 class DownloadRunner {
-public:
+  public:
     DownloadRunner(DownloadList& list, DownloadScheduler& scheduler,
                    const core::ControlValues& controls, std::string runDirectory,
                    std::string toolPath, DownloadEvents events);
@@ -49,7 +49,7 @@ public:
     void WaitUntilIdle();
     int ProgressBar() const { return progressBar_; }
 
-private:
+  private:
     void RunChain(int firstRow);
     // One row's start and run; true when the tool printed its completion summary.
     bool RunRow(int row);

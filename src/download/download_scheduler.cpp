@@ -43,8 +43,8 @@ bool IsWebAddress(std::string_view address) {
     return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
 }
 
-std::vector<std::string> DownloadCommand(const DownloadSettings& settings,
-                                         std::string_view address, std::string_view name) {
+std::vector<std::string> DownloadCommand(const DownloadSettings& settings, std::string_view address,
+                                         std::string_view name) {
     std::vector<std::string> argv = {settings.toolPath, "-threads", settings.threads, "-y"};
     if (IsWebAddress(address)) {
         argv.insert(argv.end(), {"-protocol_whitelist", "http,https,tls,tcp,crypto"});

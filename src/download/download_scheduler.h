@@ -17,7 +17,7 @@ inline constexpr std::string_view kDefaultThreads = "5";
 // The state of the download chain: the row being downloaded, whether a chain runs, and the
 // stop request of "全部停止". Shared between the window thread and the chain's thread.
 class DownloadScheduler {
-public:
+  public:
     int CurrentRow() const { return currentRow_; }
     void SetCurrentRow(int row) { currentRow_ = row; }
     bool Running() const { return running_; }
@@ -29,7 +29,7 @@ public:
     // The window's create handler, a task-list import and a press of Start re-arm the chain.
     void ClearStopRequest() { stopRequested_ = false; }
 
-private:
+  private:
     std::atomic<int> currentRow_{0};
     std::atomic<bool> running_{false};
     std::atomic<bool> stopRequested_{false};
@@ -65,7 +65,7 @@ struct DownloadSettings {
 // The tool's argument vector for one row: copy the stream without re-encoding into an MP4 file,
 // turning ADTS audio into the form MP4 needs. The address and the output path are one argument
 // each, whatever they hold.
-std::vector<std::string> DownloadCommand(const DownloadSettings& settings,
-                                         std::string_view address, std::string_view name);
+std::vector<std::string> DownloadCommand(const DownloadSettings& settings, std::string_view address,
+                                         std::string_view name);
 
 }  // namespace vantaro::download

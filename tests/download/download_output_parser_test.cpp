@@ -59,8 +59,8 @@ TEST(DownloadOutputParser, ARecordedDownloadReadsInOrderWhereverTheReadsSplitIt)
 TEST(DownloadOutputParser, ARecorded404SaysSoAndNeverCompletes) {
     Page page;
     page.Feed(test::FixtureText("download-404.txt"));
-    EXPECT_EQ(page.log,
-              (std::vector<std::string>{"正在解析内容...\r\n\r\n", "服务器错误，返回404！\r\n\r\n"}));
+    EXPECT_EQ(page.log, (std::vector<std::string>{"正在解析内容...\r\n\r\n",
+                                                  "服务器错误，返回404！\r\n\r\n"}));
     EXPECT_FALSE(page.completed);
     EXPECT_EQ(page.mediaInfo, "");
 }
@@ -89,9 +89,10 @@ TEST(DownloadOutputParser, TheFirstPhraseOfTheTableDecidesTheChunk) {
     }
     // A chunk with a phrase is not collected: the duration on the banner's chunk is not read.
     DownloadOutputParser parser;
-    auto effect = parser.Parse("Copyright (c) 2000-2022 the FFmpeg developers\n"
-                               "  Duration: 00:01:40.00, start: 0.0\n",
-                               0);
+    auto effect = parser.Parse(
+        "Copyright (c) 2000-2022 the FFmpeg developers\n"
+        "  Duration: 00:01:40.00, start: 0.0\n",
+        0);
     EXPECT_FALSE(effect.mediaInfo);
     EXPECT_EQ(parser.TotalSeconds(), 0);
 }
@@ -106,14 +107,15 @@ TEST(DownloadOutputParser, ProgressFollowsTheTimeRule) {
         std::string size;
     };
     const Case cases[] = {
-        {"00:01:40.00", "frame=  625 fps=0.0 q=-1.0 size=   12800kB time=00:00:25.00 bitrate=4194.3kbits/s\r",
-         0, 25, "已下载：00:00:25.00 进度：25% 码率：4194.3kbits/s\r\n\r\n", "12.5MB"},
+        {"00:01:40.00",
+         "frame=  625 fps=0.0 q=-1.0 size=   12800kB time=00:00:25.00 bitrate=4194.3kbits/s\r", 0,
+         25, "已下载：00:00:25.00 进度：25% 码率：4194.3kbits/s\r\n\r\n", "12.5MB"},
         // The tool prints N/A before the first time stamp.
-        {"00:01:40.00", "frame=    0 fps=0.0 q=0.0 size=N/A time=N/A bitrate=N/A speed=N/A\r", 100, 0,
-         "已下载：N/A 进度：0%\r\n\r\n", "0MB"},
+        {"00:01:40.00", "frame=    0 fps=0.0 q=0.0 size=N/A time=N/A bitrate=N/A speed=N/A\r", 100,
+         0, "已下载：N/A 进度：0%\r\n\r\n", "0MB"},
         // Without a duration the bar steps by one, and from full it starts over.
-        {"", "frame=   10 fps=0.0 q=-1.0 size=    1024kB time=00:00:00.40 bitrate= 1.0kbits/s\r", 100,
-         1, "已下载：00:00:00.40  码率： 1.0kbits/s\r\n\r\n", "1MB"},
+        {"", "frame=   10 fps=0.0 q=-1.0 size=    1024kB time=00:00:00.40 bitrate= 1.0kbits/s\r",
+         100, 1, "已下载：00:00:00.40  码率： 1.0kbits/s\r\n\r\n", "1MB"},
         {"", "frame=   10 size=     100kB time=00:00:00.40 bitrate=N/A\r", 41, 42,
          "已下载：00:00:00.40 \r\n\r\n", "0.1MB"},
     };

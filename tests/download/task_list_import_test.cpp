@@ -16,8 +16,8 @@ namespace {
 std::vector<std::string> Describe(const std::vector<DownloadTask>& rows) {
     std::vector<std::string> out;
     for (const auto& row : rows) {
-        out.push_back(row.cells[kSerial] + "|" + row.cells[kName] + "|" + row.cells[kAddress] + "|" +
-                      row.cells[kState]);
+        out.push_back(row.cells[kSerial] + "|" + row.cells[kName] + "|" + row.cells[kAddress] +
+                      "|" + row.cells[kState]);
     }
     return out;
 }
@@ -35,14 +35,18 @@ TEST(TaskListImport, LinesBecomeRowsByTheSkippingRules) {
         std::vector<std::string> rows;
     };
     const Case cases[] = {
-        {"a blank line counts for the serials", "a----http://h/a.m3u8\r\n\r\nb----http://h/b.m3u8\r\n",
+        {"a blank line counts for the serials",
+         "a----http://h/a.m3u8\r\n\r\nb----http://h/b.m3u8\r\n",
          {"1|a|http://h/a.m3u8|等待下载", "3|b|http://h/b.m3u8|等待下载"}},
         {"bare LF separates lines too", "a----u1\nb----u2", {"1|a|u1|等待下载", "2|b|u2|等待下载"}},
         {"an empty name skips the line", "----http://h/x.m3u8\r\nc----u", {"2|c|u|等待下载"}},
-        {"a name without separator adds an empty row", "lonely\r\nd----u", {"|||", "2|d|u|等待下载"}},
+        {"a name without separator adds an empty row",
+         "lonely\r\nd----u",
+         {"|||", "2|d|u|等待下载"}},
         {"fields past the second are ignored", "e----u----extra", {"1|e|u|等待下载"}},
         {"fields stand as they are", " f ---- \"u\" ", {"1| f | \"u\" |等待下载"}},
-        {"the text ends at a zero byte", std::string("g----u\r\nh----v\0i----w", 21),
+        {"the text ends at a zero byte",
+         std::string("g----u\r\nh----v\0i----w", 21),
          {"1|g|u|等待下载", "2|h|v|等待下载"}},
         {"a UTF-8 BOM is dropped", "\xEF\xBB\xBF视频----u", {"1|视频|u|等待下载"}},
         {"nothing", "", {}},
@@ -54,7 +58,8 @@ TEST(TaskListImport, LinesBecomeRowsByTheSkippingRules) {
 
 TEST(TaskListImport, ChineseWindowsAndUtf16FilesAreConverted) {
     // "第一集----http://h/1.m3u8" CR LF "第二集----u2" in GB18030, UTF-16LE and UTF-16BE with BOMs.
-    const std::string gb18030 = "\xB5\xDA\xD2\xBB\xBC\xAF----http://h/1.m3u8\r\n\xB5\xDA\xB6\xFE\xBC\xAF----u2";
+    const std::string gb18030 =
+        "\xB5\xDA\xD2\xBB\xBC\xAF----http://h/1.m3u8\r\n\xB5\xDA\xB6\xFE\xBC\xAF----u2";
     auto utf16 = [](const std::u16string& text, bool littleEndian) {
         std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
         for (char16_t unit : text) {
@@ -64,7 +69,8 @@ TEST(TaskListImport, ChineseWindowsAndUtf16FilesAreConverted) {
         return bytes;
     };
     const std::u16string text = u"第一集----http://h/1.m3u8\r\n第二集----u2";
-    const std::vector<std::string> expected = {"1|第一集|http://h/1.m3u8|等待下载", "2|第二集|u2|等待下载"};
+    const std::vector<std::string> expected = {"1|第一集|http://h/1.m3u8|等待下载",
+                                               "2|第二集|u2|等待下载"};
 
     test::TempDir dir;
     DownloadScheduler scheduler;
