@@ -75,29 +75,37 @@ std::string Printable(const std::string& text) {
 
 }  // namespace
 
-void WriteRowsTable(std::ostream& out, const std::vector<core::ProcessingTask>& rows) {
-    std::vector<std::size_t> widths(core::kColumnCount);
-    for (int c = 0; c < core::kColumnCount; ++c) {
-        widths[c] = DisplayWidth(std::string(core::kColumnHeaders[c]));
-        for (const auto& row : rows) {
-            widths[c] = std::max(widths[c], DisplayWidth(Printable(row.cells[c])));
-        }
+void WriteTextTable(std::ostream& out, const std::vector<std::string>& headers,
+                    const std::vector<std::vector<std::string>>& rows) {
+    const std::size_t columns = headers.size();
+    auto cellsOf = [columns](const std::vector<std::string>& row) {
+        std::vector<std::string> cells;
+        for (std::size_t c = 0; c < columns; ++c)
+            cells.push_back(c < row.size() ? Printable(row[c]) : "");
+        return cells;
+    };
+    std::vector<std::size_t> widths(columns);
+    for (std::size_t c = 0; c < columns; ++c) widths[c] = DisplayWidth(headers[c]);
+    for (const auto& row : rows) {
+        auto cells = cellsOf(row);
+        for (std::size_t c = 0; c < columns; ++c)
+            widths[c] = std::max(widths[c], DisplayWidth(cells[c]));
     }
     auto line = [&](const std::vector<std::string>& cells) {
-        for (int c = 0; c < core::kColumnCount; ++c) {
+        for (std::size_t c = 0; c < columns; ++c) {
             out << cells[c];
-            if (c + 1 < core::kColumnCount) {
-                out << std::string(widths[c] - DisplayWidth(cells[c]) + 2, ' ');
-            }
+            if (c + 1 < columns) out << std::string(widths[c] - DisplayWidth(cells[c]) + 2, ' ');
         }
         out << "\n";
     };
-    line({core::kColumnHeaders.begin(), core::kColumnHeaders.end()});
-    for (const auto& row : rows) {
-        std::vector<std::string> cells;
-        for (const auto& cell : row.cells) cells.push_back(Printable(cell));
-        line(cells);
-    }
+    line(cellsOf(headers));
+    for (const auto& row : rows) line(cellsOf(row));
+}
+
+void WriteRowsTable(std::ostream& out, const std::vector<core::ProcessingTask>& rows) {
+    std::vector<std::vector<std::string>> cells;
+    for (const auto& row : rows) cells.emplace_back(row.cells.begin(), row.cells.end());
+    WriteTextTable(out, {core::kColumnHeaders.begin(), core::kColumnHeaders.end()}, cells);
 }
 
 int ExitCodeForRows(const std::vector<core::ProcessingTask>& rows) {

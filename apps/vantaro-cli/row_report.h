@@ -13,7 +13,10 @@ std::string JsonString(const std::string& text);
 
 // Every row's eight cells: {"rows":[{"ID":…,…,"状态":…}]} keyed by the column headers.
 void WriteRowsJson(std::ostream& out, const std::vector<core::ProcessingTask>& rows);
-// The same as an aligned table with a header line.
+// An aligned table with a header line; CJK characters count as two columns.
+void WriteTextTable(std::ostream& out, const std::vector<std::string>& headers,
+                    const std::vector<std::vector<std::string>>& rows);
+// The rows' cells as such a table.
 void WriteRowsTable(std::ostream& out, const std::vector<core::ProcessingTask>& rows);
 
 // 0 when every row is "完成" (and there is at least one), 1 otherwise.

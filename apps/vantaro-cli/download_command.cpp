@@ -1,0 +1,130 @@
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+
+#include "cli_arguments.h"
+#include "commands.h"
+#include "core/control_values.h"
+#include "core/paths.h"
+#include "download/download_folder.h"
+#include "download/download_list.h"
+#include "download/download_runner.h"
+#include "download/download_scheduler.h"
+#include "download/task_list_import.h"
+#include "platform/run_directory.h"
+#include "platform/tool_location.h"
+#include "row_report.h"
+
+namespace vantaro::cli {
+
+namespace {
+
+constexpr const char* kDownloadUsage =
+    "usage: vantaro-cli download [--threads N] [--save DIR] [--json] TASKLIST";
+
+// The log box's line ends as a terminal wants them.
+std::string TerminalText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c != '\r') out += c;
+    }
+    return out;
+}
+
+// The media-information label without the line break it begins with.
+std::string InfoLine(const std::string& label) {
+    auto first = label.find_first_not_of("\r\n");
+    return first == std::string::npos ? std::string() : TerminalText(label.substr(first));
+}
+
+struct RowOutcome {
+    bool completed = false;
+    std::string mediaInfo;
+};
+
+void WriteReport(std::ostream& out, const std::vector<download::DownloadTask>& rows,
+                 const std::vector<RowOutcome>& outcomes, bool json) {
+    if (json) {
+        out << "{\"rows\":[";
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            out << (r ? "," : "") << "{";
+            for (int c = 0; c < download::kDownloadColumnCount; ++c) {
+                out << JsonString(std::string(download::kDownloadColumnHeaders[c])) << ":"
+                    << JsonString(rows[r].cells[c]) << ",";
+            }
+            out << "\"视频信息\":" << JsonString(outcomes[r].mediaInfo)
+                << ",\"completed\":" << (outcomes[r].completed ? "true" : "false") << "}";
+        }
+        out << "]}\n";
+        return;
+    }
+    std::vector<std::vector<std::string>> cells;
+    for (const auto& row : rows) cells.emplace_back(row.cells.begin(), row.cells.end());
+    WriteTextTable(
+        out, {download::kDownloadColumnHeaders.begin(), download::kDownloadColumnHeaders.end()},
+        cells);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (outcomes[r].mediaInfo.empty()) continue;
+        out << "[" << rows[r].cells[download::kSerial] << "] " << rows[r].cells[download::kName]
+            << "  " << outcomes[r].mediaInfo << "\n";
+    }
+}
+
+}  // namespace
+
+int RunDownload(const std::vector<std::string>& args) {
+    CliArguments options(args, {"threads", "save"}, {"json"});
+    if (!options.Error().empty()) return Refuse(options.Error());
+    if (options.Positional().size() != 1) return Refuse(kDownloadUsage);
+
+    const std::string runDirectory = platform::RunDirectory();
+    const std::string taskList = options.Positional()[0];
+    if (!std::ifstream(taskList, std::ios::binary) || std::filesystem::is_directory(taskList)) {
+        return Refuse("无法读取任务列表：" + taskList);
+    }
+    std::string saveFolder;
+    if (auto save = options.Value("save")) {
+        saveFolder = core::JoinPath(core::AbsolutePath(*save), "");
+        if (!std::filesystem::is_directory(saveFolder)) return Refuse("保存路径不存在：" + *save);
+    } else {
+        saveFolder = download::PrepareDownloadFolder(runDirectory);
+    }
+    auto tool = platform::LocateTool(runDirectory, platform::ToolUse::Processing);
+    if (!tool.Found()) return Refuse(platform::MissingToolMessage(tool));
+    std::cerr << "ffmpeg: " << tool.path << "\n";
+
+    download::DownloadList list;
+    download::DownloadScheduler scheduler;
+    download::ImportTaskList(list, scheduler, taskList, true);
+    core::ControlValues controls;
+    controls.Set(download::kThreadsControl,
+                 options.ValueOr("threads", std::string(download::kDefaultThreads)));
+    controls.Set(download::kSaveFolderControl, saveFolder);
+
+    std::vector<RowOutcome> outcomes(static_cast<std::size_t>(list.RowCount()));
+    std::mutex outcomeMutex;
+    std::string mediaInfo;
+    download::DownloadEvents events;
+    events.log = [](const std::string& text) { std::cerr << TerminalText(text) << std::flush; };
+    events.mediaInfo = [&](const std::string& text) {
+        std::lock_guard lock(outcomeMutex);
+        mediaInfo = InfoLine(text);
+    };
+    events.rowEnded = [&](int row, bool completed) {
+        std::lock_guard lock(outcomeMutex);
+        if (row < 0 || row >= static_cast<int>(outcomes.size())) return;
+        outcomes[row] = {completed, mediaInfo};
+    };
+    download::DownloadRunner runner(list, scheduler, controls, runDirectory, tool.path, events);
+    runner.Start();
+    runner.WaitUntilIdle();
+
+    std::lock_guard lock(outcomeMutex);
+    WriteReport(std::cout, list.Rows(), outcomes, options.Has("json"));
+    bool allCompleted = !outcomes.empty();
+    for (const auto& outcome : outcomes) allCompleted = allCompleted && outcome.completed;
+    return allCompleted ? kExitAllDone : kExitSomeFailed;
+}
+
+}  // namespace vantaro::cli

@@ -1,0 +1,134 @@
+#include "download/download_output_parser.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/processing_output_parser.h"
+#include "core/text_rules.h"
+#include "core/text_search.h"
+#include "operations/pattern_matcher.h"
+
+namespace vantaro::download {
+
+namespace {
+
+struct LogPhrase {
+    std::string_view phrase;  // empty: the tool's version banner, whatever year it names
+    std::string_view message;
+};
+
+// Tested in this order; the first one the chunk holds adds its message and ends the chunk.
+constexpr LogPhrase kLogPhrases[] = {
+    {"Protocol not found", "无法访问，下载失败。\r\n\r\n"},
+    {"Non-monotonous DTS in output stream", "m3u8文件输出流错误，可能导致时间混乱。\r\n\r\n"},
+    {"", "正在解析内容...\r\n\r\n"},
+    {"Invalid data found when processing input", "无法处理数据，该数据无效！\r\n\r\n"},
+    {"No such file or directory", "地址不正确！\r\n\r\n"},
+    {"Server returned 404 Not Found", "服务器错误，返回404！\r\n\r\n"},
+};
+
+constexpr std::string_view kTotalMark = "总时长：";
+constexpr std::string_view kRateMark = "FPS";
+constexpr std::string_view kSizeMark = "分辨率";
+
+// The stream information comes within the first few kilobytes of a download; a stream that
+// never shows all three facts (sound only) must not make every later chunk search a growing
+// text.
+constexpr std::size_t kCollectLimit = 64 * 1024;
+
+bool HasPhrase(std::string_view chunk, const LogPhrase& entry) {
+    return entry.phrase.empty() ? core::HasVersionBanner(chunk)
+                                : core::Contains(chunk, entry.phrase);
+}
+
+}  // namespace
+
+double TimeTextSeconds(std::string_view timeText) {
+    operations::PatternMatcher matcher;
+    if (!matcher.Search("\\d+", timeText)) return 0;
+    const double weights[] = {3600, 60, 1, 0.01};
+    double seconds = 0;
+    for (int n = 1; n <= 4 && n <= matcher.MatchCount(); ++n) {
+        seconds += static_cast<double>(core::TextToInt(matcher.MatchText(n))) * weights[n - 1];
+    }
+    return seconds;
+}
+
+void DownloadOutputParser::Reset() {
+    collected_.clear();
+    totalSeconds_ = 0;
+    mediaInfo_.clear();
+}
+
+DownloadChunkEffect DownloadOutputParser::Parse(std::string_view chunk, int progressBar) {
+    DownloadChunkEffect effect;
+    for (const auto& entry : kLogPhrases) {
+        if (HasPhrase(chunk, entry)) {
+            effect.log = entry.message;
+            return effect;
+        }
+    }
+    ReadMediaInfo(chunk, effect);
+    if (core::Contains(chunk, "other streams:")) {
+        if (!core::TextBetween(chunk, "other streams:", "global").empty()) {
+            effect.log = kCompletionMessage;
+            effect.completed = true;
+        }
+        return effect;
+    }
+    if (core::Contains(chunk, "frame=")) ReadProgress(chunk, progressBar, effect);
+    return effect;
+}
+
+void DownloadOutputParser::ReadMediaInfo(std::string_view chunk, DownloadChunkEffect& effect) {
+    auto complete = [this] {
+        return core::Contains(mediaInfo_, kTotalMark) && core::Contains(mediaInfo_, kRateMark) &&
+               core::Contains(mediaInfo_, kSizeMark);
+    };
+    if (complete() || collected_.size() >= kCollectLimit) return;
+    collected_ += chunk;
+    const std::string before = mediaInfo_;
+    operations::PatternMatcher matcher;
+    if (!core::Contains(mediaInfo_, kTotalMark) &&
+        matcher.Search("Duration: ((\\d\\d[.:]){3}\\d\\d)", collected_) &&
+        matcher.MatchCount() > 0) {
+        const std::string duration = matcher.GroupText(1, 1);
+        mediaInfo_ += "\r\n[" + std::string(kTotalMark) + duration + "]-";
+        totalSeconds_ = TimeTextSeconds(duration);
+    }
+    if (!core::Contains(mediaInfo_, kRateMark) && matcher.Search("(\\S+)\\sfps", collected_) &&
+        matcher.MatchCount() > 0) {
+        mediaInfo_ += "[FPS：" + matcher.GroupText(1, 1) + "]";
+    }
+    if (!core::Contains(mediaInfo_, kSizeMark) && matcher.Search("\\d{2,}x\\d{2,}", collected_) &&
+        matcher.MatchCount() > 0) {
+        mediaInfo_ += "-[" + std::string(kSizeMark) + "：" + matcher.MatchText(1) + "]";
+    }
+    if (mediaInfo_ != before) effect.mediaInfo = mediaInfo_;
+}
+
+void DownloadOutputParser::ReadProgress(std::string_view chunk, int progressBar,
+                                        DownloadChunkEffect& effect) {
+    const std::string timeText = core::TextBetween(chunk, "time=", "bitrate");
+    const std::string sizeText = core::TextBetween(chunk.substr(1), "size=", "kB time");
+    effect.size =
+        core::TwoDecimalsText(static_cast<double>(core::TextToInt(sizeText)) / 1024.0) + "MB";
+    effect.log = "已下载：" + timeText;
+
+    int bar = progressBar >= 100 ? 0 : progressBar;
+    if (std::fabs(totalSeconds_) > 1e-7 && !timeText.empty()) {
+        const double percent = TimeTextSeconds(timeText) / totalSeconds_ * 100.0;
+        // Truncated toward zero; a time past the stated duration keeps the bar full.
+        bar = std::clamp(static_cast<int>(percent), 0, 100);
+        effect.log += "进度：" + core::TwoDecimalsText(percent) + "%";
+    } else {
+        bar += 1;
+    }
+    effect.progress = bar;
+
+    const std::string bitRate = core::TextBetween(chunk, "bitrate=", "kbits");
+    if (!bitRate.empty()) effect.log += " 码率：" + bitRate + "kbits/s";
+    effect.log += "\r\n\r\n";
+}
+
+}  // namespace vantaro::download

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "core/control_values.h"
+#include "core/tool_runner.h"
+#include "download/download_output_parser.h"
+
+namespace vantaro::download {
+
+class DownloadList;
+class DownloadScheduler;
+
+// Where the chain reports what the download page shows. Every callback runs on the chain's own
+// thread; the window turns them into queued calls. Any of them may be empty.
+struct DownloadEvents {
+    std::function<void(const std::string& text)> log;        // append to "编辑框_m3u8"
+    std::function<void(const std::string& text)> mediaInfo;  // "透明标签_视频信息"
+    std::function<void(int position)> progress;              // "进度条_下载进度"
+    // A row has gone through its end-of-row steps; completed: the tool said it finished.
+    std::function<void(int row, bool completed)> rowEnded;
+    std::function<void()> chainEnded;
+};
+
+// Runs the download chain: one row at a time, each row's tool run through a ToolRunner on a
+// thread of the chain's own, so the caller (the window thread) never waits. The statuses go
+// into the list; everything else goes out through the events.
+class DownloadRunner {
+  public:
+    DownloadRunner(DownloadList& list, DownloadScheduler& scheduler,
+                   const core::ControlValues& controls, std::string runDirectory,
+                   std::string toolPath, DownloadEvents events);
+    // Stops the chain and waits for its thread.
+    ~DownloadRunner();
+    DownloadRunner(const DownloadRunner&) = delete;
+    DownloadRunner& operator=(const DownloadRunner&) = delete;
+
+    // "开始下载": ignored (false) while a chain runs. Clears an earlier stop request and begins
+    // with the first row not yet downloaded; a list with nothing to start runs no tool.
+    bool Start();
+    // "全部停止": the chain ends at the end of the row in progress, whose tool is ended together
+    // with every process it started.
+    void StopAll();
+    // Blocks until no chain runs (the command-line tool and tests wait here; the window never).
+    void WaitUntilIdle();
+    int ProgressBar() const { return progressBar_; }
+
+  private:
+    void RunChain(int firstRow);
+    // One row's start and run; true when the tool printed its completion summary.
+    bool RunRow(int row);
+    void EndRow(int row, bool completed);
+    void Log(const std::string& text);
+    void SetProgress(int position);
+    void JoinChainThread();
+
+    DownloadList& list_;
+    DownloadScheduler& scheduler_;
+    const core::ControlValues& controls_;
+    const std::string runDirectory_;
+    const std::string toolPath_;
+    const DownloadEvents events_;
+    core::ToolRunner tool_;
+    DownloadOutputParser parser_;  // used by the chain's thread only
+    std::atomic<int> progressBar_{0};
+    std::mutex threadMutex_;
+    std::thread chainThread_;
+};
+
+}  // namespace vantaro::download

@@ -1,0 +1,57 @@
+#include "download/download_scheduler.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/paths.h"
+#include "download/download_list.h"
+
+namespace vantaro::download {
+
+int FirstRowToStart(const DownloadList& list) {
+    const auto rows = list.Rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& state = rows[i].cells[kState];
+        if (state != download_status::kFinished && state != download_status::kAlreadyDone) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool ChainGoesOnWith(const DownloadList& list, int row) {
+    return row >= 0 && row < list.RowCount() && !list.Cell(row, kName).empty();
+}
+
+std::string NameRefusal(std::string_view name) {
+    if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+        name.find("..") != std::string_view::npos) {
+        return "文件名称不能含有“/”、“\\”或“..”，已跳过：" + std::string(name) + "\r\n\r\n";
+    }
+    return {};
+}
+
+std::string OutputPath(std::string_view saveFolder, std::string_view name) {
+    if (saveFolder.empty()) return core::ToolPathArgument(std::string(name) + ".mp4");
+    return core::ToolPathArgument(core::JoinPath(saveFolder, std::string(name) + ".mp4"));
+}
+
+bool IsWebAddress(std::string_view address) {
+    std::string head(address.substr(0, 8));
+    std::transform(head.begin(), head.end(), head.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+}
+
+std::vector<std::string> DownloadCommand(const DownloadSettings& settings, std::string_view address,
+                                         std::string_view name) {
+    std::vector<std::string> argv = {settings.toolPath, "-threads", settings.threads, "-y"};
+    if (IsWebAddress(address)) {
+        argv.insert(argv.end(), {"-protocol_whitelist", "http,https,tls,tcp,crypto"});
+    }
+    argv.insert(argv.end(), {"-i", std::string(address), "-c", "copy", "-bsf:a", "aac_adtstoasc",
+                             OutputPath(settings.saveFolder, name)});
+    return argv;
+}
+
+}  // namespace vantaro::download

@@ -1,0 +1,236 @@
+// The download chain against a real HLS stream, served over HTTP on 127.0.0.1 by a server the
+// test starts, downloaded by the real ffmpeg.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+
+#include "core/control_values.h"
+#include "download/download_folder.h"
+#include "download/download_list.h"
+#include "download/download_runner.h"
+#include "download/download_scheduler.h"
+#include "platform/process.h"
+#include "test_support.h"
+
+namespace vantaro::download {
+
+namespace {
+
+// A folder with a four-second stream in one-second segments, served at Address(); addresses
+// under /hang/ are never answered.
+class HlsServer {
+  public:
+    HlsServer() {
+        const auto ffmpeg = test::Ffmpeg();
+        made_ = test::RunProgram({ffmpeg,      "-hide_banner",
+                                  "-loglevel", "error",
+                                  "-f",        "lavfi",
+                                  "-i",        "testsrc=size=160x120:rate=25:duration=4",
+                                  "-f",        "lavfi",
+                                  "-i",        "sine=frequency=440:duration=4",
+                                  "-c:v",      "libx264",
+                                  "-preset",   "ultrafast",
+                                  "-pix_fmt",  "yuv420p",
+                                  "-g",        "25",
+                                  "-c:a",      "aac",
+                                  "-shortest", "-f",
+                                  "hls",       "-hls_time",
+                                  "1",         "-hls_playlist_type",
+                                  "vod",       dir_ / "stream.m3u8"})
+                    .exitCode == 0;
+        std::string error;
+        server_ = platform::ChildProcess::Spawn(
+            {"python3", VANTARO_DOWNLOAD_SERVER, dir_.Path().string()}, {}, &error);
+        if (!server_) return;
+        std::string line;
+        char c;
+        while (server_->Read(&c, 1) == 1 && c != '\n') line += c;
+        port_ = line;
+    }
+    ~HlsServer() {
+        if (!server_) return;
+        server_->TerminateGroup();
+        server_->Wait();
+    }
+    bool Ready() const { return made_ && !port_.empty(); }
+    std::string Address(const std::string& path) const {
+        return "http://127.0.0.1:" + port_ + "/" + path;
+    }
+    std::string Folder(const std::string& name) const { return dir_ / name; }
+
+  private:
+    test::TempDir dir_;
+    bool made_ = false;
+    std::unique_ptr<platform::ChildProcess> server_;
+    std::string port_;
+};
+
+// The download page of one chain: a run directory, its list, and what the events showed.
+struct Page {
+    test::TempDir runDirectory;
+    DownloadList list;
+    DownloadScheduler scheduler;
+    core::ControlValues controls;
+    TaskAdder adder;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::string log;
+    std::map<int, bool> ended;  // row -> completed
+    std::unique_ptr<DownloadRunner> runner;
+
+    Page() {
+        controls.Set(kThreadsControl, "2");
+        controls.Set(kSaveFolderControl, PrepareDownloadFolder(runDirectory.Path().string()));
+        DownloadEvents events;
+        events.log = [this](const std::string& text) { Record([&] { log += text; }); };
+        events.rowEnded = [this](int row, bool completed) {
+            Record([&] { ended[row] = completed; });
+        };
+        runner = std::make_unique<DownloadRunner>(
+            list, scheduler, controls, runDirectory.Path().string(), test::Ffmpeg(), events);
+    }
+    template <typename F>
+    void Record(F change) {
+        std::lock_guard lock(mutex);
+        change();
+        changed.notify_all();
+    }
+    // Waits (without a time limit of its own: ctest's applies) until the condition holds.
+    template <typename F>
+    void WaitFor(F condition) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, condition);
+    }
+    std::string Saved(const std::string& name) {
+        return DownloadFolder(runDirectory.Path().string()) + name + ".mp4";
+    }
+    std::vector<std::string> States() const {
+        std::vector<std::string> states;
+        for (const auto& row : list.Rows()) states.push_back(row.cells[kState]);
+        return states;
+    }
+};
+
+std::size_t Count(const std::string& text, const std::string& phrase) {
+    std::size_t count = 0;
+    for (auto at = text.find(phrase); at != std::string::npos; at = text.find(phrase, at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST(DownloadChain, RowsDownloadInTurnUntilARowWithoutAName) {
+    HlsServer server;
+    ASSERT_TRUE(server.Ready());
+    Page page;
+    page.adder.Add(page.list, server.Address("stream.m3u8"), "第一集", false);
+    page.adder.Add(page.list, server.Address("missing.m3u8"), "b", false);
+    page.adder.Add(page.list, server.Address("stream.m3u8"), "", false);
+    page.adder.Add(page.list, server.Address("stream.m3u8"), "d", false);
+
+    ASSERT_TRUE(page.runner->Start());
+    page.runner->WaitUntilIdle();
+
+    EXPECT_EQ(page.States(),
+              (std::vector<std::string>{"下载完成", "下载完成", "等待下载", "等待下载"}));
+    EXPECT_EQ(page.ended, (std::map<int, bool>{{0, true}, {1, false}}));
+    EXPECT_EQ(Count(page.log, "任务已经完成了！"), 1u);
+    EXPECT_EQ(Count(page.log, "服务器错误，返回404！"), 1u);
+    EXPECT_EQ(page.runner->ProgressBar(), 100);
+    EXPECT_FALSE(page.scheduler.Running());
+
+    auto probe = test::Probe(page.Saved("第一集"));
+    EXPECT_TRUE(probe.hasVideo && probe.hasAudio);
+    EXPECT_EQ(probe.width, 160);
+    EXPECT_NEAR(probe.duration, 4, 0.5);
+    EXPECT_FALSE(std::filesystem::exists(page.Saved("d")));
+
+    // The next Start begins at the row without a name, which ends the chain at once.
+    ASSERT_TRUE(page.runner->Start());
+    page.runner->WaitUntilIdle();
+    EXPECT_EQ(page.ended.size(), 2u);
+}
+
+TEST(DownloadChain, StopDuringRowTwoOfFiveEndsItsToolAndTheChain) {
+    HlsServer server;
+    ASSERT_TRUE(server.Ready());
+    Page page;
+    page.adder.Add(page.list, server.Address("stream.m3u8"), "a", false);
+    page.adder.Add(page.list, server.Address("hang/stream.m3u8"), "b", false);
+    for (const char* name : {"c", "d", "e"})
+        page.adder.Add(page.list, server.Address("stream.m3u8"), name, false);
+
+    ASSERT_TRUE(page.runner->Start());
+    EXPECT_FALSE(page.runner->Start()) << "a second press while the chain runs is ignored";
+    // Row 2's tool has printed its banner and now waits on a server that never answers.
+    page.WaitFor([&] { return page.ended.count(0) && Count(page.log, "正在解析内容...") == 2; });
+    page.runner->StopAll();
+    page.runner->WaitUntilIdle();
+
+    EXPECT_EQ(page.States(), (std::vector<std::string>{"下载完成", "下载完成", "等待下载",
+                                                       "等待下载", "等待下载"}));
+    EXPECT_EQ(page.ended, (std::map<int, bool>{{0, true}, {1, false}}));
+    EXPECT_EQ(FirstRowToStart(page.list), 2);
+}
+
+TEST(DownloadChain, AWebPlaylistCannotMakeTheToolReadLocalFiles) {
+    HlsServer server;
+    ASSERT_TRUE(server.Ready());
+    // Segments that name a local copy of the stream and the password file.
+    std::ofstream(server.Folder("hostile.m3u8"))
+        << "#EXTM3U\n#EXT-X-TARGETDURATION:4\n#EXTINF:4.0,\nfile://" << server.Folder("stream0.ts")
+        << "\n#EXTINF:4.0,\nfile:///etc/passwd\n#EXT-X-ENDLIST\n";
+    Page page;
+    page.adder.Add(page.list, server.Address("hostile.m3u8"), "hostile", false);
+
+    ASSERT_TRUE(page.runner->Start());
+    page.runner->WaitUntilIdle();
+
+    EXPECT_EQ(page.ended, (std::map<int, bool>{{0, false}}));
+    EXPECT_EQ(Count(page.log, "无法处理数据，该数据无效！"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(page.Saved("hostile")));
+}
+
+TEST(DownloadCommandLine, ReportsTheRowsAndExitsByTheCompletionMessage) {
+    HlsServer server;
+    ASSERT_TRUE(server.Ready());
+    test::TempDir dir;
+    struct Case {
+        std::string taskList;
+        std::vector<std::string> options;
+        int exitCode;
+        std::vector<std::string> phrases;
+    };
+    const Case cases[] = {
+        {"one----" + server.Address("stream.m3u8") + "\r\n",
+         {"--json"},
+         0,
+         {R"({"序号":"1","文件名称":"one","下载地址":")", R"("下载状态":"下载完成")",
+          "[总时长：00:00:04.00]-[FPS：25]-[分辨率：160x120]", "任务已经完成了！\n"}},
+        {"two----" + server.Address("stream.m3u8") + "\nbad----" + server.Address("missing.m3u8") +
+             "\n../escape----" + server.Address("stream.m3u8") + "\n",
+         {"--threads", "1"},
+         1,
+         {"序号  文件名称", "服务器错误，返回404！", "文件名称不能含有", "[1] two  [总时长："}},
+        {"", {"--save", dir / "missing"}, 2, {"保存路径不存在"}},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / "list.txt", std::ios::binary) << c.taskList;
+        std::vector<std::string> argv = {test::Cli(), "download", "--save", dir.Path().string()};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        argv.push_back(dir / "list.txt");
+        auto result = test::RunProgram(argv);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+        for (const auto& phrase : c.phrases) {
+            EXPECT_NE(result.output.find(phrase), std::string::npos) << phrase << "\n"
+                                                                     << result.output;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "one.mp4"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "escape.mp4"));
+}
+
+}  // namespace vantaro::download
