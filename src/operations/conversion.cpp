@@ -43,8 +43,17 @@ std::vector<std::string> BuildConversionCommand(const std::string& tool, const s
                                                 const std::string& extension) {
     std::string output =
         core::JoinPath(core::JoinPath(outputRoot, kConversionFolder), stem + extension);
-    return {tool,   "-threads", "10",   "-y",   "-i", core::ToolPathArgument(input),
-            "-c:v", "copy",     "-c:a", "copy", core::ToolPathArgument(output)};
+    return {tool,
+            "-threads",
+            "10",
+            "-y",
+            "-i",
+            core::ToolPathArgument(input),
+            "-c:v",
+            "copy",
+            "-c:a",
+            "copy",
+            core::ToolPathArgument(output)};
 }
 
 core::BatchRunner::Worker ConversionWorker(core::ProcessingContext& context, std::string tool,
@@ -54,11 +63,11 @@ core::BatchRunner::Worker ConversionWorker(core::ProcessingContext& context, std
         core::TakeUpRow(context, row);
         auto task = context.list.Row(row);
         std::string root = context.controls.Text(kOutputRootControl);
-        core::RunRowStep(context,
-                         BuildConversionCommand(tool, task.cells[core::kVideoPath], root,
-                                                core::FileStem(task.cells[core::kFileName]),
-                                                extension),
-                         row);
+        core::RunRowStep(
+            context,
+            BuildConversionCommand(tool, task.cells[core::kVideoPath], root,
+                                   core::FileStem(task.cells[core::kFileName]), extension),
+            row);
     };
 }
 
