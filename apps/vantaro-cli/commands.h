@@ -36,5 +36,12 @@ int Refuse(const core::Notice& notice);
 int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, bool json);
 
 int RunConvert(const std::vector<std::string>& args);
+int RunEffects(const std::vector<std::string>& args);
+int RunWatermark(const std::vector<std::string>& args);
+int RunDelogo(const std::vector<std::string>& args);
+int RunSubtitle(const std::vector<std::string>& args);
+int RunClip(const std::vector<std::string>& args);
+int RunPip(const std::vector<std::string>& args);
+int RunProbe(const std::vector<std::string>& args);
 
 }  // namespace vantaro::cli
