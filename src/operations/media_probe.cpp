@@ -29,7 +29,14 @@ FrameSize FrameSizeFromOutput(std::string_view output) {
         std::string_view line = output.substr(start, end - start);
         if (line.find("Stream #") != std::string_view::npos &&
             line.find("Video:") != std::string_view::npos) {
-            ApplyFrameSizeRule(line, size);
+            // Field by field, so that a codec name holding an "x" (xvid) in front of the size
+            // cannot take the place of the size; the size field comes last and wins.
+            for (std::size_t at = 0; at <= line.size();) {
+                std::size_t comma = line.find(',', at);
+                if (comma == std::string_view::npos) comma = line.size();
+                ApplyFrameSizeRule(line.substr(at, comma - at), size);
+                at = comma + 1;
+            }
         }
         start = end + 1;
     }

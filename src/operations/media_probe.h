@@ -17,8 +17,9 @@ struct FrameSize {
 void ApplyFrameSizeRule(std::string_view text, FrameSize& size);
 
 // Reads the frame size out of the tool's description of the file. The rule sees only the video
-// stream lines: anywhere else "libx264" (in the build configuration or an encoder tag) would read
-// as a height of 264.
+// stream lines, one comma-separated field at a time: anywhere else "libx264" (in the build
+// configuration or an encoder tag) would read as a height of 264, and the "x" of "xvid" before
+// the size would hide it.
 FrameSize FrameSizeFromOutput(std::string_view output);
 
 // Runs the tool on the video (an argument vector, no output file) and reads its frame size.
