@@ -37,5 +37,12 @@ int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, boo
 
 int RunConvert(const std::vector<std::string>& args);
 int RunDownload(const std::vector<std::string>& args);
+int RunEffects(const std::vector<std::string>& args);
+int RunWatermark(const std::vector<std::string>& args);
+int RunDelogo(const std::vector<std::string>& args);
+int RunSubtitle(const std::vector<std::string>& args);
+int RunClip(const std::vector<std::string>& args);
+int RunPip(const std::vector<std::string>& args);
+int RunProbe(const std::vector<std::string>& args);
 
 }  // namespace vantaro::cli

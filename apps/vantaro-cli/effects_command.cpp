@@ -1,0 +1,84 @@
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+
+#include "commands.h"
+#include "operation_command.h"
+#include "operations/effect_chain.h"
+#include "operations/effect_recipes.h"
+
+namespace vantaro::cli {
+
+namespace {
+
+// Options for the recipe settings, each setting one control of the page.
+struct SettingOption {
+    const char* option;
+    operations::EffectSetting setting;
+};
+const SettingOption kSettingOptions[] = {
+    {"cut", operations::kCutSeconds},
+    {"grid-x", operations::kGridX},
+    {"grid-y", operations::kGridY},
+    {"line-width", operations::kLineWidth},
+    {"alpha", operations::kGridAlpha},
+    {"scroll-speed", operations::kScrollSpeed},
+    {"saturation", operations::kSaturation},
+    {"brightness", operations::kBrightness},
+    {"hue", operations::kHue},
+    {"bitrate", operations::kBitRate},
+};
+
+// "#RRGGBB" or "RRGGBB" as the colour picker's value 0x00BBGGRR; nothing when malformed.
+std::optional<std::string> PickerValue(std::string text) {
+    if (!text.empty() && text[0] == '#') text.erase(0, 1);
+    if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        return std::nullopt;
+    }
+    auto rgb = static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 16));
+    std::uint32_t bgr = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    return std::to_string(bgr);
+}
+
+}  // namespace
+
+int RunEffects(const std::vector<std::string>& args) {
+    std::set<std::string> valued = {"recipe", "colour"};
+    for (const auto& s : kSettingOptions) valued.insert(s.option);
+    OperationCommand command(
+        args, valued, {},
+        "effects --recipe N[,N...] [--cut S] [--grid-x N] [--grid-y N] [--line-width N] "
+        "[--alpha N] [--colour #RRGGBB] [--scroll-speed N] [--saturation S] [--brightness B] "
+        "[--hue H] [--bitrate K] [--out ROOT] [--json] PATH");
+    if (auto refused = command.Prepare()) return *refused;
+
+    std::istringstream numbers(command.Options().ValueOr("recipe", ""));
+    std::set<int> checked;
+    for (std::string item; std::getline(numbers, item, ',');) {
+        char* end = nullptr;
+        long number = std::strtol(item.c_str(), &end, 10);
+        if (item.empty() || *end != '\0' || number < 1 || number > operations::kEffectRecipeCount) {
+            return Refuse("--recipe takes recipe numbers 1 to 29, separated by commas");
+        }
+        checked.insert(static_cast<int>(number));
+    }
+    if (checked.empty())
+        return Refuse("--recipe takes recipe numbers 1 to 29, separated by commas");
+    for (const auto& recipe : operations::EffectRecipes()) {
+        command.Controls().SetChecked(recipe.checkBox, checked.count(recipe.number) > 0);
+    }
+    for (const auto& s : kSettingOptions) {
+        command.SetFromOption(s.option, s.setting.control, s.setting.defaultText);
+    }
+    std::string colour = operations::kGridColour.defaultText;
+    if (auto text = command.Options().Value("colour")) {
+        auto value = PickerValue(*text);
+        if (!value) return Refuse("--colour takes #RRGGBB");
+        colour = *value;
+    }
+    command.Controls().Set(operations::kGridColour.control, colour);
+    operations::PrepareEffectsStart(command.OutputRoot());
+    return command.Run(operations::EffectChainWorker(command.Processing(), command.Tool()));
+}
+
+}  // namespace vantaro::cli

@@ -1,0 +1,58 @@
+#include "operation_command.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "core/drop_import.h"
+#include "core/paths.h"
+#include "operations/conversion.h"
+#include "platform/tool_location.h"
+
+namespace vantaro::cli {
+
+namespace {
+
+std::set<std::string> With(std::set<std::string> names, const char* name) {
+    names.insert(name);
+    return names;
+}
+
+}  // namespace
+
+OperationCommand::OperationCommand(const std::vector<std::string>& args,
+                                   std::set<std::string> valued, std::set<std::string> flags,
+                                   std::string usage)
+    : options_(args, With(std::move(valued), "out"), With(std::move(flags), "json")),
+      usage_(std::move(usage)) {}
+
+std::optional<int> OperationCommand::Prepare() {
+    if (!options_.Error().empty()) return Refuse(options_.Error());
+    if (options_.Positional().size() != 1) return Refuse("usage: vantaro-cli " + usage_);
+    const std::string path = core::AbsolutePath(options_.Positional()[0]);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) std::cerr << "找不到路径：" << path << "\n";
+    core::DropImport(Processing().list, path);
+    outputRoot_ = core::AbsolutePath(options_.ValueOr("out", "."));
+    Controls().Set(operations::kOutputRootControl, outputRoot_);
+    auto tool = platform::LocateTool(Processing().runDirectory, platform::ToolUse::Processing);
+    if (!tool.Found()) return Refuse(platform::MissingToolMessage(tool));
+    tool_ = tool.path;
+    std::cerr << "ffmpeg: " << tool_ << "\n";
+    return std::nullopt;
+}
+
+void OperationCommand::SetFromOption(const std::string& option, const char* control,
+                                     const char* fallback) {
+    Controls().Set(control, options_.ValueOr(option, fallback));
+}
+
+std::string OperationCommand::PathOption(const std::string& option) const {
+    std::string path = options_.ValueOr(option, "");
+    return path.empty() ? path : core::AbsolutePath(path);
+}
+
+int OperationCommand::Run(core::BatchRunner::Worker worker) {
+    return RunBatchAndReport(context_, std::move(worker), options_.Has("json"));
+}
+
+}  // namespace vantaro::cli

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli_arguments.h"
+#include "commands.h"
+
+namespace vantaro::cli {
+
+// The shape every local operation's subcommand shares with convert: one PATH whose folder is
+// imported, --out ROOT (the current folder by default), --json, and the exit codes.
+class OperationCommand {
+  public:
+    OperationCommand(const std::vector<std::string>& args, std::set<std::string> valued,
+                     std::set<std::string> flags, std::string usage);
+
+    // The refusal's exit code when the arguments are wrong; otherwise imports PATH's folder, sets
+    // the output root control and locates the tool.
+    std::optional<int> Prepare();
+
+    const CliArguments& Options() const { return options_; }
+    core::ProcessingContext& Processing() { return context_.processing; }
+    core::ControlValues& Controls() { return context_.processing.controls; }
+    const std::string& OutputRoot() const { return outputRoot_; }
+    const std::string& Tool() const { return tool_; }
+    // Sets a control from its option, or to its designed default when the option is absent.
+    void SetFromOption(const std::string& option, const char* control, const char* fallback);
+    // A file option as an absolute path; empty when absent or empty.
+    std::string PathOption(const std::string& option) const;
+
+    int Run(core::BatchRunner::Worker worker);
+
+  private:
+    CliArguments options_;
+    std::string usage_;
+    CliContext context_;
+    std::string outputRoot_;
+    std::string tool_;
+};
+
+}  // namespace vantaro::cli

@@ -1,0 +1,25 @@
+#include "commands.h"
+#include "operation_command.h"
+#include "operations/picture_in_picture.h"
+
+namespace vantaro::cli {
+
+int RunPip(const std::vector<std::string>& args) {
+    OperationCommand command(args, {"video", "x-percent", "y-percent", "x-margin", "y-margin"}, {},
+                             "pip --video FILE [--x-percent N] [--y-percent N] [--x-margin N] "
+                             "[--y-margin N] [--out ROOT] [--json] PATH");
+    if (auto refused = command.Prepare()) return *refused;
+    const auto& boxes = operations::kInsetPositionBoxes;
+    command.SetFromOption("x-percent", boxes.xPercent, operations::kPositionDefaults[0]);
+    command.SetFromOption("y-percent", boxes.yPercent, operations::kPositionDefaults[1]);
+    command.SetFromOption("x-margin", boxes.xMargin, operations::kPositionDefaults[2]);
+    command.SetFromOption("y-margin", boxes.yMargin, operations::kPositionDefaults[3]);
+    const std::string inset = command.PathOption("video");
+    command.Controls().Set(operations::kInsetPathControl, inset);
+    if (auto refusal = operations::CheckPictureInPictureStart(command.OutputRoot(), inset)) {
+        return Refuse(*refusal);
+    }
+    return command.Run(operations::PictureInPictureWorker(command.Processing(), command.Tool()));
+}
+
+}  // namespace vantaro::cli

@@ -1,0 +1,33 @@
+#include "commands.h"
+#include "core/text_rules.h"
+#include "operation_command.h"
+#include "operations/picture_watermark.h"
+
+namespace vantaro::cli {
+
+int RunWatermark(const std::vector<std::string>& args) {
+    OperationCommand command(
+        args, {"logo", "preset", "x-percent", "y-percent", "x-margin", "y-margin"}, {},
+        "watermark --logo FILE [--preset 0-4] [--x-percent N] [--y-percent N] [--x-margin N] "
+        "[--y-margin N] [--out ROOT] [--json] PATH");
+    if (auto refused = command.Prepare()) return *refused;
+    const std::string preset = command.Options().ValueOr("preset", "0");
+    if (preset.size() != 1 || preset[0] < '0' || preset[0] >= '0' + operations::kPresetCount) {
+        return Refuse(
+            "--preset must be 0 (自定义), 1 (左上角), 2 (左下角), 3 (右上角) or 4 (右下角)");
+    }
+    command.Controls().Set(operations::kPresetControl, preset);
+    const auto& boxes = operations::kWatermarkPositionBoxes;
+    command.SetFromOption("x-percent", boxes.xPercent, operations::kPositionDefaults[0]);
+    command.SetFromOption("y-percent", boxes.yPercent, operations::kPositionDefaults[1]);
+    command.SetFromOption("x-margin", boxes.xMargin, operations::kPositionDefaults[2]);
+    command.SetFromOption("y-margin", boxes.yMargin, operations::kPositionDefaults[3]);
+    const std::string logo = command.PathOption("logo");
+    command.Controls().Set(operations::kLogoPathControl, logo);
+    if (auto refusal = operations::CheckWatermarkStart(command.OutputRoot(), logo)) {
+        return Refuse(*refusal);
+    }
+    return command.Run(operations::WatermarkWorker(command.Processing(), command.Tool()));
+}
+
+}  // namespace vantaro::cli

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "core/batch_runner.h"
+
+namespace vantaro::core {
+struct ProcessingContext;
+}
+
+namespace vantaro::operations {
+
+inline constexpr const char* kEffectsFolder = "短视频";
+
+// Before an effects batch: the output folder under the root.
+void PrepareEffectsStart(const std::string& outputRoot);
+
+// The effects of one row: every checked recipe, in table order, one tool run each, each reading
+// the result of the one before. Check boxes and settings are read when each recipe is reached.
+// The first checked recipe always reads the source, so a result left by an earlier batch never
+// slips into a new chain; a step that fails (or is stopped) ends the row's chain and the row
+// keeps its failure status.
+core::BatchRunner::Worker EffectChainWorker(core::ProcessingContext& context, std::string tool);
+
+}  // namespace vantaro::operations

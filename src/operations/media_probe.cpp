@@ -1,0 +1,73 @@
+#include "operations/media_probe.h"
+
+#include "core/paths.h"
+#include "core/text_rules.h"
+#include "core/tool_runner.h"
+#include "operations/pattern_matcher.h"
+
+namespace vantaro::operations {
+
+void ApplyFrameSizeRule(std::string_view text, FrameSize& size) {
+    PatternMatcher matcher;
+    if (!matcher.Search("([0-9]*)x([0-9]*)", text, false, false, true, true)) return;
+    for (int n = 1; n <= matcher.MatchCount(); ++n) {
+        std::string width = matcher.GroupText(n, 1);
+        if (width == "0") continue;
+        std::string height = matcher.GroupText(n, 2);
+        if (!width.empty()) size.width = width;
+        if (!height.empty()) size.height = height;
+        return;
+    }
+}
+
+FrameSize FrameSizeFromOutput(std::string_view output) {
+    FrameSize size;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = output.size();
+        std::string_view line = output.substr(start, end - start);
+        if (line.find("Stream #") != std::string_view::npos &&
+            line.find("Video:") != std::string_view::npos) {
+            // Field by field, so that a codec name holding an "x" (xvid) in front of the size
+            // cannot take the place of the size; the size field comes last and wins.
+            for (std::size_t at = 0; at <= line.size();) {
+                std::size_t comma = line.find(',', at);
+                if (comma == std::string_view::npos) comma = line.size();
+                ApplyFrameSizeRule(line.substr(at, comma - at), size);
+                at = comma + 1;
+            }
+        }
+        start = end + 1;
+    }
+    return size;
+}
+
+FrameSize ProbeFrameSize(const std::string& tool, const std::string& videoPath) {
+    std::string output;
+    core::ToolRunner runner;
+    runner.Run({tool, "-hide_banner", "-y", "-i", core::ToolPathArgument(videoPath)},
+               [&output](std::string_view chunk) { output.append(chunk); });
+    return FrameSizeFromOutput(output);
+}
+
+std::string OverlayPositionText(const FrameSize& size, std::string_view xPercent,
+                                std::string_view yPercent, std::string_view xMargin,
+                                std::string_view yMargin) {
+    auto axis = [](std::string_view extent, std::string_view percent, std::string_view margin) {
+        double value = static_cast<double>(core::TextToInt(extent)) / 100.0 *
+                           static_cast<double>(core::TextToInt(percent)) -
+                       static_cast<double>(core::TextToInt(margin));
+        return std::to_string(static_cast<long long>(value));
+    };
+    return axis(size.width, xPercent, xMargin) + ":" + axis(size.height, yPercent, yMargin);
+}
+
+std::string OverlayPosition(const std::string& tool, const std::string& videoPath,
+                            std::string_view xPercent, std::string_view yPercent,
+                            std::string_view xMargin, std::string_view yMargin) {
+    return OverlayPositionText(ProbeFrameSize(tool, videoPath), xPercent, yPercent, xMargin,
+                               yMargin);
+}
+
+}  // namespace vantaro::operations

@@ -1,0 +1,60 @@
+#include "operations/operation_support.h"
+
+#include <filesystem>
+
+#include "core/drop_import.h"
+#include "core/paths.h"
+#include "operations/conversion.h"
+
+namespace vantaro::operations {
+
+namespace {
+
+std::string Escape(std::string_view text, std::string_view special) {
+    std::string escaped;
+    for (char c : text) {
+        if (special.find(c) != std::string_view::npos) escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+}  // namespace
+
+RowInput TakeUpRowInput(core::ProcessingContext& context, int rowNumber) {
+    RowInput input;
+    input.row = rowNumber - 1;
+    core::TakeUpRow(context, input.row);
+    auto task = context.list.Row(input.row);
+    input.videoPath = task.cells[core::kVideoPath];
+    input.stem = core::FileStem(task.cells[core::kFileName]);
+    input.outputRoot = context.controls.Text(kOutputRootControl);
+    return input;
+}
+
+std::string OutputArgument(const std::string& outputRoot, std::string_view folder,
+                           const std::string& stem, std::string_view suffix) {
+    return core::ToolPathArgument(
+        core::JoinPath(core::JoinPath(outputRoot, folder), stem + std::string(suffix)));
+}
+
+void CreateOutputFolder(const std::string& outputRoot, std::string_view folder) {
+    std::error_code error;
+    std::filesystem::create_directory(core::JoinPath(outputRoot, folder), error);
+}
+
+std::string FilterValue(std::string_view text) {
+    // First the filter's own option syntax, then the graph syntax around it.
+    return Escape(Escape(text, "\\':="), "\\',;[]");
+}
+
+}  // namespace vantaro::operations
+
+namespace vantaro::operations {
+
+std::optional<core::Notice> RequirePath(const std::string& path, const char* message) {
+    if (!path.empty()) return std::nullopt;
+    return core::Notice{message, core::NoticeIcon::Information};
+}
+
+}  // namespace vantaro::operations

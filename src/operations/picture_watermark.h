@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/batch_runner.h"
+#include "core/notice.h"
+
+namespace vantaro::core {
+class ControlValues;
+struct ProcessingContext;
+}  // namespace vantaro::core
+
+namespace vantaro::operations {
+
+inline constexpr const char* kWatermarkFolder = "已添加图片";
+inline constexpr const char* kLogoPathControl = "编辑框_LOGO路径";
+inline constexpr const char* kPresetControl = "组合框_图片";
+
+// The custom position's four boxes, with their designed defaults. Picture-in-picture keeps its
+// own four boxes with the same defaults.
+struct PositionBoxes {
+    const char* xPercent;
+    const char* yPercent;
+    const char* xMargin;
+    const char* yMargin;
+};
+inline constexpr PositionBoxes kWatermarkPositionBoxes{"编辑框_X轴百分比", "编辑框_Y轴百分比",
+                                                       "编辑框_X轴右边边距", "编辑框_Y轴顶边边距"};
+inline constexpr const char* kPositionDefaults[4] = {"75", "3", "1", "5"};
+
+// The overlay position of the boxes for a video: its probed frame size put through them.
+std::string OverlayPositionFromBoxes(const core::ControlValues& controls,
+                                     const PositionBoxes& boxes, const std::string& tool,
+                                     const std::string& videoPath);
+
+// Presets of the position box: 0 "自定义", 1 "左上角", 2 "左下角", 3 "右上角", 4 "右下角".
+inline constexpr int kPresetCount = 5;
+// The four custom boxes are editable only with "自定义".
+inline bool CustomPositionBoxesEnabled(int preset) {
+    return preset == 0;
+}
+
+// Before the batch: the output folder, then an empty logo path refused.
+std::optional<core::Notice> CheckWatermarkStart(const std::string& outputRoot,
+                                                const std::string& logoPath);
+
+// The command for a row. `position` is the custom position "X:Y", used by preset 0 only; a
+// corner preset also names libx264.
+std::vector<std::string> BuildWatermarkCommand(const std::string& tool, const std::string& input,
+                                               const std::string& logo, int preset,
+                                               const std::string& position,
+                                               const std::string& outputRoot,
+                                               const std::string& stem);
+
+// Probes every row's frame size (whatever the preset) and reads the controls when the row starts.
+core::BatchRunner::Worker WatermarkWorker(core::ProcessingContext& context, std::string tool);
+
+}  // namespace vantaro::operations

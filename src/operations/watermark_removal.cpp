@@ -1,0 +1,54 @@
+#include "operations/watermark_removal.h"
+
+#include "core/paths.h"
+#include "core/processing_context.h"
+#include "operations/operation_support.h"
+#include "operations/tool_capabilities.h"
+
+namespace vantaro::operations {
+
+std::string RectangleText(const RemovalRectangle& r, bool withBand) {
+    std::string text = FilterValue(r.x) + ":" + FilterValue(r.y) + ":" + FilterValue(r.width) +
+                       ":" + FilterValue(r.height);
+    if (withBand) text += ":" + FilterValue(r.band);
+    return text;
+}
+
+void PrepareRemovalStart(const std::string& outputRoot) {
+    CreateOutputFolder(outputRoot, kRemovalFolder);
+}
+
+std::vector<std::string> BuildRemovalCommand(const std::string& tool, const std::string& input,
+                                             const std::string& rectangleText, bool showFrame,
+                                             const std::string& encoder,
+                                             const std::string& outputRoot,
+                                             const std::string& stem) {
+    return {tool,
+            "-y",
+            "-i",
+            core::ToolPathArgument(input),
+            "-vf",
+            "delogo=" + rectangleText + (showFrame ? ":show=1" : ":show=0"),
+            "-c:v",
+            encoder,
+            OutputArgument(outputRoot, kRemovalFolder, stem, "_.mp4")};
+}
+
+core::BatchRunner::Worker RemovalWorker(core::ProcessingContext& context, std::string tool) {
+    return [&context, tool = std::move(tool)](int rowNumber) {
+        RowInput row = TakeUpRowInput(context, rowNumber);
+        const auto& c = context.controls;
+        RemovalRectangle rectangle{c.Text(kRemovalBoxes[0]), c.Text(kRemovalBoxes[1]),
+                                   c.Text(kRemovalBoxes[2]), c.Text(kRemovalBoxes[3]),
+                                   c.Text(kRemovalBoxes[4])};
+        H264Encoder encoder = HardwareH264Encoder(tool);
+        if (encoder.fellBack && context.console) context.console(FallbackNote(encoder));
+        core::RunRowStep(context,
+                         BuildRemovalCommand(
+                             tool, row.videoPath, RectangleText(rectangle, DelogoTakesBand(tool)),
+                             c.Checked(kShowFrameControl), encoder.name, row.outputRoot, row.stem),
+                         row.row);
+    };
+}
+
+}  // namespace vantaro::operations

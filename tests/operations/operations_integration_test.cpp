@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/drop_import.h"
+#include "core/processing_context.h"
+#include "operations/conversion.h"
+#include "operations/effect_chain.h"
+#include "operations/effect_recipes.h"
+#include "operations/tool_capabilities.h"
+#include "test_support.h"
+
+namespace vantaro::operations {
+
+namespace {
+
+// One clip in a folder of its own, imported into a context's list, and the effects' output root.
+class EffectsFixture {
+  public:
+    EffectsFixture() : context(notices, notices) {
+        std::filesystem::create_directory(dir.Path() / "in");
+        clipMade = test::MakeClip(dir / "in/clip.mp4", 2, 160, 120, true);
+        core::DropImport(context.list, dir / "in/clip.mp4");
+        context.controls.Set(kOutputRootControl, dir.Path().string());
+        for (const auto& s : kEffectSettings) context.controls.Set(s.control, s.defaultText);
+        PrepareEffectsStart(dir.Path().string());
+    }
+    void Check(std::initializer_list<int> numbers) {
+        for (const auto& recipe : EffectRecipes()) {
+            bool on = std::find(numbers.begin(), numbers.end(), recipe.number) != numbers.end();
+            context.controls.SetChecked(recipe.checkBox, on);
+        }
+    }
+    std::string RunRow() {
+        context.batch.Start(EffectChainWorker(context, test::Ffmpeg()), 1, 1);
+        context.batch.WaitUntilIdle();
+        return context.list.Cell(0, core::kStatus);
+    }
+    std::string Ok() const { return dir / "短视频/clip_ok.mp4"; }
+
+    test::TempDir dir;
+    test::NoticeRecorder notices;
+    core::ProcessingContext context;
+    bool clipMade = false;
+};
+
+struct RecipeSize {
+    int number, width, height;
+};
+
+class EachRecipe : public testing::TestWithParam<RecipeSize> {};
+
+}  // namespace
+
+TEST_P(EachRecipe, WritesAPlayableFileOfTheExpectedSize) {
+    EffectsFixture f;
+    ASSERT_TRUE(f.clipMade);
+    f.Check({GetParam().number});
+    EXPECT_EQ(f.RunRow(), "完成");
+    auto probe = test::Probe(f.Ok());
+    ASSERT_TRUE(probe.hasVideo);
+    EXPECT_EQ(probe.width, GetParam().width);
+    EXPECT_EQ(probe.height, GetParam().height);
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "短视频/clip_temp.mp4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recipes, EachRecipe,
+    testing::Values(RecipeSize{1, 160, 120}, RecipeSize{2, 160, 120}, RecipeSize{3, 160, 120},
+                    RecipeSize{4, 160, 120}, RecipeSize{5, 160, 120}, RecipeSize{6, 120, 160},
+                    RecipeSize{7, 120, 160}, RecipeSize{8, 120, 160},
+                    // transpose=4 leaves a landscape picture as it is (passthrough=landscape).
+                    RecipeSize{9, 160, 120}, RecipeSize{10, 160, 120}, RecipeSize{11, 160, 120},
+                    RecipeSize{12, 160, 120}, RecipeSize{13, 160, 120}, RecipeSize{14, 1080, 1920},
+                    RecipeSize{15, 160, 360}, RecipeSize{16, 160, 120}, RecipeSize{17, 160, 120},
+                    RecipeSize{18, 160, 120}, RecipeSize{19, 160, 120}, RecipeSize{20, 160, 120},
+                    RecipeSize{21, 160, 120}, RecipeSize{22, 160, 120}, RecipeSize{23, 160, 120},
+                    RecipeSize{24, 80, 60}, RecipeSize{25, 160, 120}, RecipeSize{26, 160, 120},
+                    RecipeSize{27, 160, 120}, RecipeSize{28, 160, 120}, RecipeSize{29, 160, 120}),
+    [](const auto& info) { return "Recipe" + std::to_string(info.param.number); });
+
+TEST(EffectChain, ThreeStepsEachReadTheOneBefore) {
+    EffectsFixture f;
+    ASSERT_TRUE(f.clipMade);
+    f.Check({1, 6, 15});  // flip, rotate to 120x160, then three of them stacked
+    EXPECT_EQ(f.RunRow(), "完成");
+    auto probe = test::Probe(f.Ok());
+    EXPECT_EQ(probe.width, 120);
+    EXPECT_EQ(probe.height, 480);
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "短视频/clip_temp.mp4"));
+}
+
+TEST(EffectChain, AResultLeftFromAnEarlierBatchIsNeverRead) {
+    EffectsFixture f;
+    ASSERT_TRUE(f.clipMade);
+    ASSERT_TRUE(test::MakeClip(f.Ok(), 1, 64, 48, false));
+    ASSERT_TRUE(test::MakeClip(f.dir / "短视频/clip_temp.mp4", 1, 32, 32, false));
+    f.Check({2, 6});
+    EXPECT_EQ(f.RunRow(), "完成");
+    auto probe = test::Probe(f.Ok());
+    EXPECT_EQ(probe.width, 120);
+    EXPECT_EQ(probe.height, 160);
+}
+
+TEST(EffectChain, AFailedStepEndsTheRowsChain) {
+    EffectsFixture f;
+    ASSERT_TRUE(f.clipMade);
+    std::vector<std::string> commands;
+    f.context.console = [&](std::string_view chunk) {
+        if (chunk.find("Input #0") != std::string_view::npos) commands.emplace_back(chunk);
+    };
+    f.context.controls.Set(kGridX.control, "abc");  // the grid step fails in the tool
+    f.Check({1, 27, 29});
+    EXPECT_EQ(f.RunRow(), "失败");
+    EXPECT_EQ(commands.size(), 2u);  // step 29 never ran
+}
+
+TEST(ToolCapabilities, NvencFallsBackToSoftwareWhereItDoesNotOpen) {
+    // This machine has no NVIDIA adapter, though Debian's build lists the encoder.
+    auto encoder = HardwareH264Encoder(test::Ffmpeg());
+    if (!encoder.fellBack) GTEST_SKIP() << "h264_nvenc opens here";
+    EXPECT_EQ(encoder.name, "libx264");
+    EXPECT_NE(FallbackNote(encoder).find("libx264"), std::string::npos);
+    EXPECT_FALSE(DelogoTakesBand(test::Ffmpeg()));  // Debian's 5.1 dropped it
+}
+
+}  // namespace vantaro::operations

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "operations/effect_files.h"
+#include "operations/media_probe.h"
+#include "operations/power_off_countdown.h"
+#include "test_support.h"
+
+namespace vantaro::operations {
+
+TEST(FrameSizeRule, ReadsRealStreamLines) {
+    struct Case {
+        std::string text;
+        FrameSize before;
+        FrameSize after;
+    };
+    const Case cases[] = {
+        // The codec tags (0x1, 0x31637661) have width "0" and are passed over.
+        {"  Stream #0:0[0x1](und): Video: h264 (High) (avc1 / 0x31637661), yuv420p(progressive), "
+         "1920x1080 [SAR 1:1 DAR 16:9], 25 fps",
+         {},
+         {"1920", "1080"}},
+        // "x264" has an empty width: the width stays, the height becomes 264.
+        {"      encoder         : Lavc59.37.100 libx264\n  Stream #0:0: Video: 640x360",
+         {"1280", "720"},
+         {"1280", "264"}},
+        {"Stream #0:0: Video: rawvideo, 1280X720, 25 fps", {}, {"1280", "720"}},
+        {"no size here", {"8", "9"}, {"8", "9"}},
+    };
+    for (const Case& c : cases) {
+        FrameSize size = c.before;
+        ApplyFrameSizeRule(c.text, size);
+        EXPECT_EQ(size.width, c.after.width) << c.text;
+        EXPECT_EQ(size.height, c.after.height) << c.text;
+    }
+}
+
+TEST(FrameSizeRule, WholeOutputReadsOnlyVideoStreamLines) {
+    // The banner's --enable-libx264 and the encoder tag after the stream line would otherwise
+    // give a height of 264.
+    for (auto [fixture, width, height] :
+         {std::tuple{"ops-probe-h264.txt", "1280", "720"}, {"ops-probe-xvid.txt", "320", "240"}}) {
+        FrameSize size = FrameSizeFromOutput(test::FixtureText(fixture));
+        EXPECT_EQ(size.width, width) << fixture;
+        EXPECT_EQ(size.height, height) << fixture;
+    }
+}
+
+TEST(OverlayPosition, DoubleArithmeticTruncatedTowardZero) {
+    struct Case {
+        FrameSize size;
+        const char* px;
+        const char* py;
+        const char* mx;
+        const char* my;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"1920", "1080"}, "75", "3", "1", "5", "1439:27"},
+        {{"1280", "720"}, "75", "3", "1", "5", "959:16"},
+        {{"854", "100"}, "50", "0", "0", "0", "426:0"},  // 426.99999999999994
+        {{"1366", "1080"}, "50", "33", "0", "0", "683:356"},
+        {{"", ""}, "75", "3", "1", "5", "-1:-5"},
+        {{"6", "100"}, "10", "0", "0", "0", "0:0"},  // -0.6 would be 0 too; 0.6 truncates
+        {{"100", "100"}, "abc", "3", "1", "5", "-1:-2"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OverlayPositionText(c.size, c.px, c.py, c.mx, c.my), c.expected)
+            << c.size.width << "x" << c.size.height;
+    }
+}
+
+TEST(EffectFiles, NamesPathsAndColours) {
+    EXPECT_EQ(FileNamePart("/a/b/clip_ok.mp4"), "clip_ok.mp4");
+    EXPECT_EQ(FileNamePart("C:\\v\\"), "");
+    for (auto [path, usable] : {std::pair{"/o/短视频/clip_temp.mp4", true},
+                                {"C:\\v\\clip.mp4", true},
+                                {"relative/clip.mp4", false},
+                                {"/o/", false},
+                                {"/o/a?b.mp4", false},
+                                {"/o/a\"b.mp4", false}}) {
+        EXPECT_EQ(IsUsableFilePath(path), usable) << path;
+    }
+    EXPECT_EQ(ColorToHexText(0x00FF00), "#00FF00");
+    EXPECT_EQ(ColorToHexText(0x050A0F), "#0F0A05");
+    EXPECT_EQ(ColorToHexText(255), "#FF0000");
+
+    test::TempDir dir;
+    std::ofstream(dir / "a") << "a";
+    std::ofstream(dir / "b") << "b";
+    EXPECT_FALSE(RenameIfUsable(dir / "a", dir / "b"));  // never replaces
+    EXPECT_TRUE(RenameIfUsable(dir / "a", dir / "c"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "c"));
+}
+
+namespace {
+class FakePowerOff final : public platform::PowerOff {
+  public:
+    bool PowerOffMachine(std::string*) override {
+        ++calls;
+        return true;
+    }
+    int calls = 0;
+};
+}  // namespace
+
+TEST(PowerOffCountdown, SixtySecondsThenPowerOffUnlessCancelled) {
+    FakePowerOff fake;
+    PowerOffCountdown countdown(fake);
+    EXPECT_FALSE(countdown.Tick());
+    countdown.Start();
+    EXPECT_EQ(countdown.Text(), "全部完毕，60 秒后自动关机");
+    for (int i = 0; i < 59; ++i) EXPECT_TRUE(countdown.Tick());
+    EXPECT_EQ(fake.calls, 0);
+    EXPECT_FALSE(countdown.Tick());
+    EXPECT_EQ(fake.calls, 1);
+    EXPECT_FALSE(countdown.Active());
+
+    countdown.Start();
+    for (int i = 0; i < 30; ++i) countdown.Tick();
+    countdown.Cancel();
+    for (int i = 0; i < 60; ++i) countdown.Tick();
+    EXPECT_EQ(fake.calls, 1);
+}
+
+}  // namespace vantaro::operations
