@@ -11,6 +11,10 @@ namespace vantaro::cli {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"convert", "convert [--format mp4|flv|mkv|ts] [--out ROOT] [--json] PATH", RunConvert},
+        {"record",
+         "record --seconds N [--fps N] [--format mp4|flv|mkv|ts] [--save DIR] [--name NAME] "
+         "[--no-sound]",
+         RunRecord},
     };
     return commands;
 }
