@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "console_record.h"
+#include "core/control_values.h"
+#include "recorder/recording_worker.h"
 #include "test_support.h"
 
 namespace vantaro::recorder {
@@ -72,6 +74,32 @@ TEST(RecorderShell, AShellThatCannotStartSaysWhy) {
     EXPECT_NE(console.Text().find("/nonexistent/sh"), std::string::npos);
     EXPECT_EQ(console.Text().find(std::string(kRecorderBanner)), 0u);
     EXPECT_FALSE(shell.Send("q"));
+}
+
+TEST(RecordingWorker, TheStartButtonTypesThePagesCommandIntoTheShell) {
+    ConsoleRecord console;
+    RecorderShell shell(Into(console));
+    ASSERT_TRUE(shell.Start());
+    core::ControlValues controls;
+    ApplyRecorderPageDefaults(controls);
+    controls.Set(kSavePathControl, "/rec/");
+    controls.Set(kFileNameControl, "a'b $(echo ran)");
+    core::BatchRunner batch;
+    // echo stands in for the tool: the shell prints the arguments that the tool would get.
+    auto worker = RecordingWorker(shell, controls, "echo", ":3", ScreenSize{640, 480});
+    ASSERT_TRUE(batch.Start(worker, 1, 1));
+    batch.WaitUntilIdle();
+    controls.SetChecked(kFullScreenControl, false);  // no other mode records: nothing is sent
+    ASSERT_TRUE(batch.Start(worker, 1, 1));
+    batch.WaitUntilIdle();
+    shell.Send("echo done");
+    ASSERT_TRUE(console.WaitFor("done"));
+    shell.Close();
+    const std::string sent =
+        "-y -f x11grab -framerate 25 -video_size 640x480 -i :3 -f pulse -i @DEFAULT_MONITOR@ "
+        "-pix_fmt yuv420p /rec/a'b $(echo ran)_.mp4\n";
+    EXPECT_EQ(console.Text().substr(0, console.Text().find("done\n")),
+              std::string(kRecorderBanner) + "\n\n" + sent);
 }
 
 }  // namespace vantaro::recorder
