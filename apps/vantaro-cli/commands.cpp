@@ -30,6 +30,10 @@ const std::vector<Command>& Commands() {
          "[--json] PATH",
          RunPip},
         {"probe", "probe FILE", RunProbe},
+        {"record",
+         "record --seconds N [--fps N] [--format mp4|flv|mkv|ts] [--save DIR] [--name NAME] "
+         "[--no-sound]",
+         RunRecord},
     };
     return commands;
 }

@@ -44,5 +44,6 @@ int RunSubtitle(const std::vector<std::string>& args);
 int RunClip(const std::vector<std::string>& args);
 int RunPip(const std::vector<std::string>& args);
 int RunProbe(const std::vector<std::string>& args);
+int RunRecord(const std::vector<std::string>& args);
 
 }  // namespace vantaro::cli

@@ -1,0 +1,92 @@
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "cli_arguments.h"
+#include "commands.h"
+#include "core/paths.h"
+#include "core/text_rules.h"
+#include "platform/run_directory.h"
+#include "platform/tool_location.h"
+#include "recorder/recorder_page.h"
+#include "recorder/recorder_shell.h"
+#include "recorder/recording_command.h"
+#include "recorder/shell_quote.h"
+
+namespace vantaro::cli {
+
+namespace {
+
+// The usage line of the command table, so that it is written once.
+std::string RecordUsage() {
+    for (const auto& command : Commands()) {
+        if (std::string_view(command.name) == "record") {
+            return std::string("usage: vantaro-cli ") + command.usage;
+        }
+    }
+    return {};
+}
+
+// A folder given on the command line, absolute and with the closing separator that the page's
+// save path carries.
+std::string SaveFolder(const std::string& folder) {
+    std::string path = core::AbsolutePath(folder);
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
+bool IsCompleteFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) &&
+           std::filesystem::file_size(path, error) > 0 && !error;
+}
+
+}  // namespace
+
+int RunRecord(const std::vector<std::string>& args) {
+    CliArguments options(args, {"seconds", "fps", "format", "save", "name"}, {"no-sound"});
+    if (!options.Error().empty()) return Refuse(options.Error());
+    if (!options.Positional().empty() || !options.Has("seconds")) return Refuse(RecordUsage());
+    const long long seconds = core::TextToInt(*options.Value("seconds"));
+    if (seconds < 1) return Refuse("录制时长至少 1 秒");
+
+    const std::string runDirectory = platform::RunDirectory();
+    recorder::RecordingSettings settings;
+    settings.frameRate = options.ValueOr("fps", "25");
+    settings.formatIndex = recorder::RecordingFormatIndex(options.ValueOr("format", "mp4"));
+    if (settings.formatIndex < 0) return Refuse(RecordUsage());
+    settings.savePath = options.Has("save") ? SaveFolder(*options.Value("save"))
+                                            : recorder::RecordingFolder(runDirectory);
+    settings.fileName = options.ValueOr("name", "录像");
+    settings.sound = !options.Has("no-sound");
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return Refuse("没有可录制的屏幕：DISPLAY 未设置");
+    settings.display = display;
+
+    auto tool = platform::LocateTool(runDirectory, platform::ToolUse::Processing);
+    if (!tool.Found()) return Refuse(platform::MissingToolMessage(tool));
+    settings.tool = tool.path;
+    std::error_code error;
+    std::filesystem::create_directories(settings.savePath, error);
+    if (error) return Refuse("无法创建保存目录：" + settings.savePath);
+
+    const std::string output = *recorder::RecordingOutputPath(settings);
+    recorder::RecorderShell shell(
+        [](const recorder::ConsoleUpdate& update) { std::cerr << update.text << std::flush; });
+    recorder::RecorderShellOptions shellOptions;
+    shellOptions.workingDirectory = runDirectory;
+    if (!shell.Start(shellOptions)) return kExitSomeFailed;
+    shell.Send(recorder::ShellCommandLine(*recorder::BuildRecordingCommand(settings)));
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const auto ending = shell.Close();
+
+    if (!ending.endedByItself || ending.exitCode != 0 || !IsCompleteFile(output)) {
+        std::cerr << "\n录屏失败：" << output << "\n";
+        return kExitSomeFailed;
+    }
+    std::cout << output << "\n";
+    return kExitAllDone;
+}
+
+}  // namespace vantaro::cli

@@ -1,0 +1,50 @@
+#include "recorder/recording_command.h"
+
+#include "core/control_values.h"
+#include "core/paths.h"
+#include "recorder/recorder_page.h"
+
+namespace vantaro::recorder {
+
+RecordingSettings RecordingSettingsFromControls(const core::ControlValues& controls,
+                                                std::string tool, std::string display,
+                                                std::optional<ScreenSize> screen) {
+    RecordingSettings settings;
+    settings.tool = std::move(tool);
+    settings.fullScreen = controls.Checked(kFullScreenControl);
+    settings.frameRate = controls.Text(kFrameRateControl);
+    settings.formatIndex = static_cast<int>(controls.Number(kFormatControl, 0));
+    settings.savePath = controls.Text(kSavePathControl);
+    settings.fileName = controls.Text(kFileNameControl);
+    settings.sound = controls.Checked(kSoundControl);
+    settings.display = std::move(display);
+    settings.screen = screen;
+    return settings;
+}
+
+std::optional<std::string> RecordingOutputPath(const RecordingSettings& settings) {
+    auto extension = RecordingExtension(settings.formatIndex);
+    if (!extension) return std::nullopt;
+    return settings.savePath + settings.fileName + "_" + *extension;
+}
+
+std::optional<std::vector<std::string>> BuildRecordingCommand(const RecordingSettings& settings) {
+    auto output = RecordingOutputPath(settings);
+    if (!settings.fullScreen || !output) return std::nullopt;
+    std::vector<std::string> argv = {settings.tool, "-y",         "-f",
+                                     "x11grab",     "-framerate", settings.frameRate};
+    if (settings.screen) {
+        argv.insert(argv.end(), {"-video_size", std::to_string(settings.screen->width) + "x" +
+                                                    std::to_string(settings.screen->height)});
+    }
+    // The screen is opened before the sound: opened first, the PulseAudio input fills its
+    // queue while x11grab starts and the sound comes out nearly empty.
+    argv.insert(argv.end(), {"-i", settings.display});
+    if (settings.sound) argv.insert(argv.end(), {"-f", "pulse", "-i", "@DEFAULT_MONITOR@"});
+    // The screen arrives as BGRA, from which the encoder would pick a 4:4:4 profile that most
+    // players refuse.
+    argv.insert(argv.end(), {"-pix_fmt", "yuv420p", core::ToolPathArgument(*output)});
+    return argv;
+}
+
+}  // namespace vantaro::recorder
