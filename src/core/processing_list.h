@@ -1,11 +1,9 @@
 #pragma once
 
 #include <array>
-#include <functional>
-#include <mutex>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "core/checked_table.h"
 
 namespace vantaro::core {
 
@@ -38,55 +36,13 @@ inline constexpr std::string_view kStopped = "已停止";
 }  // namespace status
 
 // One row: a video and its progress cells, all text, plus the row's check box.
-struct ProcessingTask {
-    std::array<std::string, kColumnCount> cells;
-    bool checked = false;
-};
-
-// What changed, for views that mirror the list. Rows: the row set itself changed (count or
-// order); Cell: one cell; Check: one row's check box.
-struct ListChange {
-    enum class Kind { Rows, Cell, Check } kind = Kind::Rows;
-    int row = -1;
-    int column = -1;
-};
+using ProcessingTask = TableRow<kColumnCount>;
 
 // The processing list: the work queue of every local-video operation. Workers address rows by
-// zero-based index from their own threads; every operation takes one short lock, and a write to
-// a row that no longer exists is dropped. Listeners are called after the lock is released, on
-// the thread that made the change.
-class ProcessingList {
+// zero-based index from their own threads.
+class ProcessingList : public CheckedTable<kColumnCount> {
   public:
-    using Listener = std::function<void(const ListChange&)>;
-    void SetListener(Listener listener);
-
-    int RowCount() const;
-    // The empty text for a row or column that does not exist.
-    std::string Cell(int row, int column) const;
-    // False when the row does not exist (deleted while a worker still addressed it).
-    bool SetCell(int row, int column, std::string text);
-    bool Checked(int row) const;
-    void SetChecked(int row, bool checked);
-    ProcessingTask Row(int row) const;
-    std::vector<ProcessingTask> Rows() const;
-
-    void ReplaceAll(std::vector<ProcessingTask> rows);
-    void AppendRow(ProcessingTask row);
-    void DeleteRow(int row);
-    void Clear();
-    void ClearColumn(int column);
-
-    void CheckAll();
-    void InvertChecks();
-    // Deletes every checked row, from the last to the first; returns how many went.
-    int DeleteChecked();
-
-  private:
-    void Notify(const ListChange& change) const;
-    mutable std::mutex mutex_;
-    std::vector<ProcessingTask> rows_;
-    mutable std::mutex listenerMutex_;
-    Listener listener_;
+    ProcessingTask Row(int row) const { return RowAt(row); }
 };
 
 }  // namespace vantaro::core

@@ -1,13 +1,11 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "core/processing_list.h"
+#include "core/checked_table.h"
 
 namespace vantaro::download {
 
@@ -31,43 +29,14 @@ inline constexpr std::string_view kFinished = "下载完成";
 }  // namespace download_status
 
 // One row: serial, file name (no folder, no extension), address, status, and its check box.
-struct DownloadTask {
-    std::array<std::string, kDownloadColumnCount> cells;
-    bool checked = false;
-};
+using DownloadTask = core::TableRow<kDownloadColumnCount>;
 
 // The download list. The download chain writes statuses from its own thread while the window
-// reads and edits the rows; every operation takes one short lock, a write to a row that no
-// longer exists is dropped, and listeners are called after the lock is released on the thread
-// that made the change (the window turns them into queued repaints).
-class DownloadList {
+// reads and edits the rows. Its context menu "m3u8" is Clear ("清除全部"), DeleteChecked
+// ("删除选择"), CheckAll ("全部选择") and InvertChecks ("方向选择").
+class DownloadList : public core::CheckedTable<kDownloadColumnCount> {
   public:
-    using Listener = std::function<void(const core::ListChange&)>;
-    void SetListener(Listener listener);
-
-    int RowCount() const;
-    // The empty text for a row or column that does not exist.
-    std::string Cell(int row, int column) const;
-    bool SetCell(int row, int column, std::string text);
-    bool Checked(int row) const;
-    void SetChecked(int row, bool checked);
-    DownloadTask Row(int row) const;
-    std::vector<DownloadTask> Rows() const;
-
-    void AppendRows(std::vector<DownloadTask> rows);
-    // The context menu "m3u8": "清除全部", "删除选择", "全部选择", "方向选择".
-    void Clear();
-    // Removes every checked row; the others keep their order. Returns how many went.
-    int DeleteChecked();
-    void CheckAll();
-    void InvertChecks();
-
-  private:
-    void Notify(const core::ListChange& change) const;
-    mutable std::mutex mutex_;
-    std::vector<DownloadTask> rows_;
-    mutable std::mutex listenerMutex_;
-    Listener listener_;
+    DownloadTask Row(int row) const { return RowAt(row); }
 };
 
 // The add button's row: the name box's text, with the name counter appended when "随机文件名" is
