@@ -11,6 +11,7 @@ namespace vantaro::cli {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"convert", "convert [--format mp4|flv|mkv|ts] [--out ROOT] [--json] PATH", RunConvert},
+        {"snapshot", "snapshot [--time HH:MM:SS] VIDEO OUT.jpg", RunSnapshotCommand},
     };
     return commands;
 }

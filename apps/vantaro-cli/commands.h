@@ -36,5 +36,6 @@ int Refuse(const core::Notice& notice);
 int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, bool json);
 
 int RunConvert(const std::vector<std::string>& args);
+int RunSnapshotCommand(const std::vector<std::string>& args);
 
 }  // namespace vantaro::cli
