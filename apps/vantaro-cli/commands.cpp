@@ -26,7 +26,9 @@ int Refuse(const std::string& message) {
     return kExitUsage;
 }
 
-int Refuse(const core::Notice& notice) { return Refuse(notice.text); }
+int Refuse(const core::Notice& notice) {
+    return Refuse(notice.text);
+}
 
 int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, bool json) {
     auto& processing = context.processing;

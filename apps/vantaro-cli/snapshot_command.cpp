@@ -21,7 +21,8 @@ int RunSnapshotCommand(const std::vector<std::string>& args) {
     const std::string time = options.ValueOr("time", operations::kDefaultSnapshotTime);
 
     CliContext context;
-    auto tool = platform::LocateTool(context.processing.runDirectory, platform::ToolUse::Processing);
+    auto tool =
+        platform::LocateTool(context.processing.runDirectory, platform::ToolUse::Processing);
     if (!tool.Found()) return Refuse(platform::MissingToolMessage(tool));
 
     // An old picture must not pass for this run's.

@@ -14,7 +14,7 @@ std::string SnapshotFilePath(const std::string& runDirectory) {
 
 std::vector<std::string> BuildSnapshotCommand(const std::string& tool, const std::string& video,
                                               const std::string& time, const std::string& output) {
-    return {tool,     "-y", "-i", core::ToolPathArgument(video), "-vframes", "1", "-f",
+    return {tool,     "-y",  "-i", core::ToolPathArgument(video), "-vframes", "1", "-f",
             "image2", "-ss", time, core::ToolPathArgument(output)};
 }
 
