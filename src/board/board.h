@@ -71,8 +71,10 @@ class Board final : public QObject {
     QPoint start_;
     QPoint current_;
     bool drawing_ = false;
-    // A drag of the board itself, where the desktop does not move windows for us.
+    // A drag of the board itself, by the desktop or, where it does not move windows for us,
+    // by following the pointer.
     bool movingBoard_ = false;
+    bool systemMove_ = false;
     QPoint moveGrip_;
     // MoveGuard: where the pointer last moved the board, and whether a pointer move is on.
     std::intptr_t savedPosition_ = 0;

@@ -19,11 +19,10 @@ void Board::LeftButtonDown(QPoint point) {
     if (state_.mode == BoardMode::Move && state_.pictureSize != ScreenSize() && board) {
         // A picture smaller than the screen: the drag moves the board, as if by its caption.
         moveGuardArmed_ = true;
+        movingBoard_ = true;
+        moveGrip_ = point;
         QWindow* handle = board->windowHandle();
-        if (!handle || !handle->startSystemMove()) {
-            movingBoard_ = true;
-            moveGrip_ = point;
-        }
+        systemMove_ = handle && handle->startSystemMove();
         return;
     }
     // While the button is held the board keeps getting the pointer, also outside itself.
@@ -33,7 +32,7 @@ void Board::LeftButtonDown(QPoint point) {
 void Board::PointerMove(QPoint point) {
     PlainWindow* board = state_.board;
     if (movingBoard_) {
-        if (board) board->move(board->pos() + (point - moveGrip_));
+        if (board && !systemMove_) board->move(board->pos() + (point - moveGrip_));
         return;
     }
     if (!drawing_) return;
