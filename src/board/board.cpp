@@ -13,6 +13,8 @@ Board::Board(BoardState& state, RemovalFields& fields, Hooks hooks)
 
 Board::~Board() {
     if (window_) {
+        // The window goes with this object; nothing of its going may reach back here.
+        disconnect(window_, nullptr, this, nullptr);
         ForgetWindowCallbacks(window_);
         delete window_.data();
     }
@@ -55,7 +57,7 @@ void Board::OpenBoard() {
     window_ = window;
     // The snapshot window leaves the top band once the board is gone.
     connect(window, &QObject::destroyed, this, [this] {
-        if (!state_.board) SetTopmost(hooks_.snapshotWindow, false);
+        if (state_.board.isNull()) SetTopmost(hooks_.snapshotWindow, false);
     });
 }
 
