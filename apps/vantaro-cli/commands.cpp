@@ -34,6 +34,7 @@ const std::vector<Command>& Commands() {
          "record --seconds N [--fps N] [--format mp4|flv|mkv|ts] [--save DIR] [--name NAME] "
          "[--no-sound]",
          RunRecord},
+        {"snapshot", "snapshot [--time HH:MM:SS] VIDEO OUT.jpg", RunSnapshotCommand},
     };
     return commands;
 }

@@ -45,5 +45,6 @@ int RunClip(const std::vector<std::string>& args);
 int RunPip(const std::vector<std::string>& args);
 int RunProbe(const std::vector<std::string>& args);
 int RunRecord(const std::vector<std::string>& args);
+int RunSnapshotCommand(const std::vector<std::string>& args);
 
 }  // namespace vantaro::cli

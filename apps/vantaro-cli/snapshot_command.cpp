@@ -1,0 +1,45 @@
+#include <filesystem>
+#include <iostream>
+
+#include "cli_arguments.h"
+#include "commands.h"
+#include "core/paths.h"
+#include "operations/snapshot.h"
+#include "platform/tool_location.h"
+
+namespace vantaro::cli {
+
+// The frame snapshot alone: one frame of VIDEO at the time written to OUT as a JPEG picture.
+int RunSnapshotCommand(const std::vector<std::string>& args) {
+    CliArguments options(args, {"time"}, {});
+    if (!options.Error().empty()) return Refuse(options.Error());
+    if (options.Positional().size() != 2) {
+        return Refuse("usage: vantaro-cli snapshot [--time HH:MM:SS] VIDEO OUT.jpg");
+    }
+    const std::string video = core::AbsolutePath(options.Positional()[0]);
+    const std::string output = core::AbsolutePath(options.Positional()[1]);
+    const std::string time = options.ValueOr("time", operations::kDefaultSnapshotTime);
+
+    CliContext context;
+    auto tool =
+        platform::LocateTool(context.processing.runDirectory, platform::ToolUse::Processing);
+    if (!tool.Found()) return Refuse(platform::MissingToolMessage(tool));
+
+    // An old picture must not pass for this run's.
+    std::error_code error;
+    std::filesystem::remove(output, error);
+    auto argv = operations::BuildSnapshotCommand(tool.path, video, time, output);
+    std::cerr << core::DisplayCommand(argv) << "\n";
+    core::ToolRunner runner;
+    auto result = runner.Run(argv, [](std::string_view chunk) { std::cerr << chunk; });
+    if (!result.started) return Refuse(result.error);
+    const bool written = std::filesystem::file_size(output, error) > 0 && !error;
+    if (!written) {
+        std::cerr << "截图失败：" << output << "\n";
+        return kExitSomeFailed;
+    }
+    std::cout << output << "\n";
+    return kExitAllDone;
+}
+
+}  // namespace vantaro::cli

@@ -1,0 +1,178 @@
+#include "board/snapshot_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMoveEvent>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "board/palette_host.h"
+#include "board/window_routines.h"
+#include "core/processing_context.h"
+#include "operations/snapshot.h"
+#include "platform/tool_location.h"
+
+namespace vantaro::board {
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+QPushButton* MakeButton(const char* name, const char* text, QRect place, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setGeometry(place);
+    return button;
+}
+
+}  // namespace
+
+BoardState& ProgramBoardState() {
+    static BoardState state;
+    return state;
+}
+
+SnapshotWindow::SnapshotWindow(core::ProcessingContext& context, RemovalFields& fields,
+                               BoardState* state, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      context_(context),
+      fields_(fields),
+      state_(state ? *state : ProgramBoardState()) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("位置越长等待时间越久"));
+
+    // The designed window was 289x70 and left "载入截图", "选中水印" and the palette outside
+    // itself; here they sit on a second row and at the right, all within reach.
+    auto* label = new QLabel(QStringLiteral("截图位置："), this);
+    label->setObjectName(QStringLiteral("透明标签_当前LOGO13"));
+    label->setGeometry(13, 11, 60, 24);
+    timeEdit_ = new QLineEdit(QString::fromUtf8(operations::kDefaultSnapshotTime), this);
+    timeEdit_->setObjectName(QString::fromUtf8(operations::kSnapshotTimeControl));
+    timeEdit_->setGeometry(74, 11, 64, 24);
+    snapshotButton_ = MakeButton("按钮_视频截图", "视频截图", QRect(146, 6, 120, 32), this);
+    auto* loadButton = MakeButton("按钮_载入截图", "载入截图", QRect(13, 44, 125, 32), this);
+    auto* selectButton = MakeButton("按钮_选中水印", "选中水印", QRect(146, 44, 120, 32), this);
+    connect(snapshotButton_, &QPushButton::clicked, this, &SnapshotWindow::TakeSnapshot);
+    connect(loadButton, &QPushButton::clicked, this, &SnapshotWindow::LoadSnapshot);
+    connect(selectButton, &QPushButton::clicked, this, &SnapshotWindow::SelectWatermark);
+
+    Board::Hooks hooks;
+    hooks.snapshotWindow = this;
+    hooks.lastMouseMessage = [this] { return edge_.LastMessage(); };
+    hooks.onCommand = [this](int command) { RunBoardCommand(command); };
+    hooks.onPaletteChanged = [this] { paletteHost_->update(); };
+    board_ = std::make_unique<Board>(state_, fields_, std::move(hooks));
+
+    PaletteHost::Actions actions;
+    actions.left = [this](int index) { RunToolLeft(index); };
+    actions.right = [this](int index) { RunToolRight(index); };
+    actions.leftReleased = [this] {
+        if (board_->Exists()) BringToFront(board_->Window());
+    };
+    paletteHost_ = new PaletteHost(state_.palette, std::move(actions), this);
+    const int hostWidth = 48;
+    const int hostHeight =
+        state_.palette.Setup(hostWidth, FromRgb(palette().color(QPalette::Window).rgb()));
+    paletteHost_->setGeometry(274, 6, hostWidth, hostHeight);
+
+    setFixedSize(274 + hostWidth + 8, std::max(84, 6 + hostHeight + 8));
+    move(50, 50);
+
+    // The board is set up when the window opens, so that the screen and picture tools work
+    // before the first snapshot.
+    SetUpBoardOnce();
+    mouseHook_ =
+        new GlobalMouseHook([this](int message, int x, int y) { OnPointer(message, x, y); }, this);
+    UpdateHotRectangle();
+}
+
+SnapshotWindow::~SnapshotWindow() {
+    // The run's end is posted to this window; wait for it so that nothing outlives the window.
+    if (snapshotWorker_.joinable()) snapshotWorker_.join();
+}
+
+void SnapshotWindow::SetUpBoardOnce() {
+    const QSize screen = ScreenSize();
+    state_.mainCanvas.Create(screen.width(), screen.height(), 0xFFFFFF);
+    state_.backupCanvas.Create(screen.width(), screen.height(), 0xFFFFFF);
+    state_.drawing = kBoardDrawingSettings;
+    state_.hideDelayMs = kBoardHideDelayMs;
+}
+
+void SnapshotWindow::TakeSnapshot() {
+    if (snapshotRunning_) return;
+    if (snapshotWorker_.joinable()) snapshotWorker_.join();
+    auto tool = platform::LocateTool(context_.runDirectory, platform::ToolUse::Processing);
+    if (!tool.Found() && context_.console) context_.console(platform::MissingToolMessage(tool));
+    snapshotRunning_ = true;
+    snapshotButton_->setEnabled(false);
+    snapshotWorker_ = std::thread(
+        [this, &context = context_, tool = tool.path, time = timeEdit_->text().toStdString()] {
+            operations::RunSnapshot(context, tool, time);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    snapshotRunning_ = false;
+                    snapshotButton_->setEnabled(true);
+                    LoadSnapshot();
+                    emit SnapshotLoaded();
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void SnapshotWindow::ShowFilePicture(const std::string& path) {
+    state_.pictureBytes = FileBytes(path);
+    state_.pictureSize = QSize(Canvas::PictureWidth(state_.pictureBytes),
+                               Canvas::PictureHeight(state_.pictureBytes));
+    board_->ShowPicture(true);
+}
+
+void SnapshotWindow::LoadSnapshot() {
+    const std::string file = operations::SnapshotFilePath(context_.runDirectory);
+    state_.pictureSize = ScreenSize();
+    SetUpBoardOnce();
+    if (state_.mainCanvas.IsCreated()) ShowFilePicture(file);
+    std::error_code error;
+    std::filesystem::remove(file, error);
+    showMinimized();
+}
+
+void SnapshotWindow::SelectWatermark() {
+    state_.mode = BoardMode::Rectangle;
+}
+
+void SnapshotWindow::CloseBoard() {
+    board_->CloseBoard();
+    close();
+}
+
+void SnapshotWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    UpdateHotRectangle();
+}
+
+void SnapshotWindow::UpdateHotRectangle() {
+    const QRect frame = frameGeometry();
+    edge_.hotRectangle = {frame.left(), frame.top(), frame.right(), frame.bottom()};
+}
+
+void SnapshotWindow::OnPointer(int message, int x, int y) {
+    if (!isVisible() || isMinimized()) {
+        edge_.Note(message, x, y);
+        return;
+    }
+    const QRect frame = frameGeometry();
+    const auto step = edge_.OnPointer(message, x, y, frame.left(), frame.width(),
+                                      ScreenSize().width(), board_->Exists());
+    if (step.left) move(*step.left, frame.top());
+    if (step.topmost) SetTopmost(this, *step.topmost);
+    UpdateHotRectangle();
+}
+
+}  // namespace vantaro::board

@@ -1,0 +1,41 @@
+#include "operations/snapshot.h"
+
+#include <filesystem>
+
+#include "core/paths.h"
+#include "core/processing_context.h"
+#include "core/processing_output_parser.h"
+
+namespace vantaro::operations {
+
+std::string SnapshotFilePath(const std::string& runDirectory) {
+    return core::JoinPath(runDirectory, kSnapshotFileName);
+}
+
+std::vector<std::string> BuildSnapshotCommand(const std::string& tool, const std::string& video,
+                                              const std::string& time, const std::string& output) {
+    return {tool,     "-y",  "-i", core::ToolPathArgument(video), "-vframes", "1", "-f",
+            "image2", "-ss", time, core::ToolPathArgument(output)};
+}
+
+SnapshotRun RunSnapshot(core::ProcessingContext& context, const std::string& tool,
+                        const std::string& time) {
+    SnapshotRun run;
+    run.file = SnapshotFilePath(context.runDirectory);
+    std::error_code error;
+    std::filesystem::remove(run.file, error);
+
+    // The snapshot is no batch step: its output is shown and parsed against the last worked row,
+    // but a failure leaves the row's status alone; the missing picture is what tells the user.
+    const int row = context.lastWorkedRow;
+    const std::string video = context.list.Cell(row, core::kVideoPath);
+    run.result = context.runner.Run(BuildSnapshotCommand(tool, video, time, run.file),
+                                    [&](std::string_view chunk) {
+                                        if (context.console) context.console(chunk);
+                                        core::ApplyChunk(context, row, chunk);
+                                    });
+    if (!run.result.started && context.console) context.console(run.result.error);
+    return run;
+}
+
+}  // namespace vantaro::operations

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/tool_runner.h"
+
+namespace vantaro::core {
+struct ProcessingContext;
+}
+
+namespace vantaro::operations {
+
+// The time field of the snapshot window and its default.
+inline constexpr const char* kSnapshotTimeControl = "编辑框_截图";
+inline constexpr const char* kDefaultSnapshotTime = "00:00:20";
+inline constexpr const char* kSnapshotFileName = "temp_.jpg";
+
+// Where the snapshot lands: "temp_.jpg" in the run directory.
+std::string SnapshotFilePath(const std::string& runDirectory);
+
+// One frame of the video as a JPEG picture. The time follows the input, so the tool decodes from
+// the start up to it (a later time takes longer) and writes the first frame from there; the time
+// is one argument of its own, as typed, so no text of it can become another option.
+std::vector<std::string> BuildSnapshotCommand(const std::string& tool, const std::string& video,
+                                              const std::string& time, const std::string& output);
+
+// The frame snapshot of the last worked row: deletes an old snapshot file, runs the tool on the
+// row's video with its output shown on the console and parsed into that row, and returns the
+// snapshot file's path. Runs on the calling thread until the tool has ended; call it from a
+// worker, never from the window thread.
+struct SnapshotRun {
+    std::string file;
+    core::RunResult result;
+};
+SnapshotRun RunSnapshot(core::ProcessingContext& context, const std::string& tool,
+                        const std::string& time);
+
+}  // namespace vantaro::operations
