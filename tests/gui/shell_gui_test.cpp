@@ -21,6 +21,11 @@
 #include "shell/main_window.h"
 #include "test_support.h"
 
+// Under the leak checker: fontconfig keeps its caches for the life of the process by design.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace vantaro::shell {
 namespace {
 
