@@ -21,8 +21,9 @@ std::string ProcessorFromCpuinfo(std::string_view cpuinfo);
 // (15.6 GB shows as 16GB); empty when MemTotal is missing.
 std::string MemoryFromMeminfo(std::string_view meminfo);
 
-// The model of a PCI device from pci.ids text; vendor and device as the hexadecimal texts that
-// sysfs gives ("0x10de"). Empty when the database does not know it.
+// The model of a PCI device from pci.ids text, vendor first ("NVIDIA GeForce GTX 1050 Ti");
+// vendor and device as the hexadecimal texts that sysfs gives ("0x10de"). Empty when the
+// database does not know the device.
 std::string PciDeviceName(std::string_view pciIds, std::string_view vendor,
                           std::string_view device);
 
@@ -39,11 +40,11 @@ std::optional<ProcessorTimes> ParseProcStat(std::string_view stat);
 // Processor usage in percent between successive samples. The first sample compares against
 // zero and so gives the average since the system started.
 class UsageSampler {
-public:
+  public:
     // 1..100 (an idle machine shows 1, never 0), or -1 when the times could not be read.
     int Sample(const std::optional<ProcessorTimes>& now);
 
-private:
+  private:
     ProcessorTimes previous_;
 };
 

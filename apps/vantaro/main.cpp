@@ -1,0 +1,19 @@
+#include <QApplication>
+#include <filesystem>
+
+#include "platform/run_directory.h"
+#include "shell/desktop.h"
+#include "shell/main_window.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // The tools inherit the run directory as their current folder.
+    const std::string runDirectory = vantaro::platform::RunDirectory();
+    std::error_code error;
+    std::filesystem::current_path(runDirectory, error);
+
+    vantaro::shell::Desktop desktop(runDirectory);
+    desktop.Window().show();
+    QApplication::exec();
+    return 0;
+}

@@ -1,0 +1,77 @@
+#include "shell/banner.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+
+#include "shell/artwork.h"
+
+namespace vantaro::shell {
+
+namespace {
+
+const QColor kActive(0, 136, 255);
+const QColor kIdle(Qt::white);
+
+void Paint(QLabel* indicator, const QColor& color) {
+    QPalette palette = indicator->palette();
+    palette.setColor(QPalette::Window, color);
+    indicator->setPalette(palette);
+}
+
+}  // namespace
+
+Banner::Banner(QWidget* parent) : QLabel(parent), timer_(new QTimer(this)) {
+    setObjectName(QStringLiteral("图片框3"));
+    setFixedSize(800, 96);
+    for (int i = 0; i < 3; ++i) {
+        auto* indicator = new QLabel(QString::number(i + 1), this);
+        indicator->setObjectName(QStringLiteral("标签%1").arg(i + 1));
+        indicator->setAlignment(Qt::AlignCenter);
+        indicator->setAutoFillBackground(true);
+        // Side by side near the right end, 16 pixels apart.
+        indicator->setGeometry(720 + i * 32, 72, 16, 16);
+        indicator->installEventFilter(this);
+        indicators_[static_cast<size_t>(i)] = indicator;
+    }
+    Show(1);
+    timer_->setObjectName(QStringLiteral("时钟3"));
+    connect(timer_, &QTimer::timeout, this, &Banner::Advance);
+}
+
+int Banner::ActiveIndicator() const {
+    for (int i = 0; i < 3; ++i) {
+        if (indicators_[static_cast<size_t>(i)]->palette().color(QPalette::Window) == kActive) {
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+void Banner::Show(int number) {
+    for (int i = 0; i < 3; ++i) {
+        Paint(indicators_[static_cast<size_t>(i)], i + 1 == number ? kActive : kIdle);
+    }
+    setPixmap(BannerPicture(number));
+    picture_ = number;
+}
+
+void Banner::Advance() {
+    const int active = ActiveIndicator();
+    if (active == 0) return;
+    Show(active % 3 + 1);
+}
+
+bool Banner::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        for (int i = 0; i < 3; ++i) {
+            if (watched == indicators_[static_cast<size_t>(i)]) {
+                Show(i + 1);
+                return true;
+            }
+        }
+    }
+    return QLabel::eventFilter(watched, event);
+}
+
+}  // namespace vantaro::shell

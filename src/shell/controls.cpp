@@ -1,0 +1,118 @@
+#include "shell/controls.h"
+
+#include <QColorDialog>
+
+#include "core/control_values.h"
+
+namespace vantaro::shell {
+
+namespace {
+
+template <typename T>
+T* Named(T* control, const char* name) {
+    control->setObjectName(QString::fromUtf8(name));
+    return control;
+}
+
+QColor ToQColor(unsigned int value) {
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+unsigned int FromQColor(const QColor& color) {
+    return static_cast<unsigned int>(color.red()) | static_cast<unsigned int>(color.green()) << 8 |
+           static_cast<unsigned int>(color.blue()) << 16;
+}
+
+std::string Utf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+// Writes the control's value now and again whenever `signal` fires.
+template <typename Widget, typename Signal, typename Read>
+void Mirror(Widget* control, core::ControlValues& values, Signal signal, Read read) {
+    const std::string key = Utf8(control->objectName());
+    values.Set(key, read(control));
+    QObject::connect(control, signal, control,
+                     [&values, control, key, read] { values.Set(key, read(control)); });
+}
+
+}  // namespace
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text) {
+    return Named(new QLineEdit(text, parent), name);
+}
+
+QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption, bool checked) {
+    auto* box = Named(new QCheckBox(caption, parent), name);
+    box->setChecked(checked);
+    return box;
+}
+
+QComboBox* MakeCombo(QWidget* parent, const char* name, const QStringList& items, int index) {
+    auto* box = Named(new QComboBox(parent), name);
+    box->addItems(items);
+    box->setCurrentIndex(index);
+    return box;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
+    return Named(new QPushButton(caption, parent), name);
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name) {
+    auto* label = new QLabel(text, parent);
+    if (name) label->setObjectName(QString::fromUtf8(name));
+    return label;
+}
+
+QLineEdit* AddField(QGridLayout* grid, int row, int column, const QString& caption,
+                    const char* name, const QString& text) {
+    QWidget* parent = grid->parentWidget();
+    grid->addWidget(MakeLabel(parent, caption), row, column);
+    auto* edit = MakeEdit(parent, name, text);
+    grid->addWidget(edit, row, column + 1);
+    return edit;
+}
+
+ColorPicker::ColorPicker(QWidget* parent, const char* name, unsigned int colorValue)
+    : QPushButton(parent) {
+    setObjectName(QString::fromUtf8(name));
+    setFixedSize(40, 22);
+    SetColorValue(colorValue);
+    connect(this, &QPushButton::clicked, this, [this] {
+        const QColor chosen = QColorDialog::getColor(ToQColor(value_), this);
+        if (chosen.isValid()) SetColorValue(FromQColor(chosen));
+    });
+}
+
+void ColorPicker::SetColorValue(unsigned int value) {
+    value_ = value & 0xFFFFFF;
+    setStyleSheet(QStringLiteral("background-color: %1;").arg(ToQColor(value_).name()));
+    emit ColorValueChanged(value_);
+}
+
+void MirrorControls(QWidget* root, core::ControlValues& values) {
+    // Unnamed children (a combo box's own line edit, say) are parts of a control, not controls.
+    // The multi-line boxes are logs that no worker reads, so they are left out.
+    for (auto* edit : root->findChildren<QLineEdit*>()) {
+        if (edit->objectName().isEmpty()) continue;
+        Mirror(edit, values, &QLineEdit::textChanged,
+               [](const QLineEdit* e) { return Utf8(e->text()); });
+    }
+    for (auto* box : root->findChildren<QCheckBox*>()) {
+        if (box->objectName().isEmpty()) continue;
+        Mirror(box, values, &QCheckBox::toggled,
+               [](const QCheckBox* b) { return std::string(b->isChecked() ? "1" : "0"); });
+    }
+    for (auto* box : root->findChildren<QComboBox*>()) {
+        if (box->objectName().isEmpty()) continue;
+        Mirror(box, values, &QComboBox::currentIndexChanged,
+               [](const QComboBox* b) { return std::to_string(b->currentIndex()); });
+    }
+    for (auto* picker : root->findChildren<ColorPicker*>()) {
+        Mirror(picker, values, &ColorPicker::ColorValueChanged,
+               [](const ColorPicker* p) { return std::to_string(p->ColorValue()); });
+    }
+}
+
+}  // namespace vantaro::shell

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/processing_context.h"
+#include "shell/completion_sound.h"
+#include "shell/shell_services.h"
+#include "shell/tray_icon.h"
+
+namespace vantaro::shell {
+
+class MainWindow;
+
+// The program's process-wide objects, created once in this order (sound, tray icon, the
+// processing context with its batch runner, the main window) and destroyed in reverse.
+// Shutdown ends everything the program started; it runs when the window closes or "退出".
+class Desktop {
+  public:
+    explicit Desktop(std::string runDirectory);
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    MainWindow& Window() { return *window_; }
+    core::ProcessingContext& Context() { return context_; }
+    TrayIcon& Tray() { return tray_; }
+    ShutdownHooks& Hooks() { return hooks_; }
+    // Removes the tray icon, runs the shutdown hooks, ends the processing run in progress and
+    // waits for the batch's threads; then asks the event loop to end with code 0.
+    void Shutdown();
+
+  private:
+    CompletionSound sound_;
+    TrayIcon tray_;
+    core::ProcessingContext context_;
+    ShutdownHooks hooks_;
+    std::unique_ptr<ShellServices> services_;
+    std::unique_ptr<MainWindow> window_;
+    bool shutDown_ = false;
+};
+
+}  // namespace vantaro::shell

@@ -1,0 +1,104 @@
+#include "shell/effects_page.h"
+
+#include <QGridLayout>
+
+#include "shell/controls.h"
+
+namespace vantaro::shell {
+
+namespace {
+
+struct EffectBox {
+    const char* name;
+    const char* caption;
+};
+
+// In the order the recipes are applied to a row.
+constexpr EffectBox kEffects[] = {
+    {"选择框_左右翻转", "视频左右翻转画面"},
+    {"选择框_上下翻转", "视频上下翻转画面"},
+    {"选择框_左右镜像", "视频左右镜像处理"},
+    {"选择框_上下镜像", "视频上下镜像处理"},
+    {"选择框_重复帧", "删除视频当中重复帧"},
+    {"选择框_顺时针90度旋转", "视频顺时针90度旋转"},
+    {"选择框_逆时针90度旋转", "视频逆时针90度旋转"},
+    {"选择框_顺时针90度旋转并垂直翻转", "顺时针90度旋转并垂直翻转"},
+    {"选择框_逆时针90度旋转并垂直翻转", "逆时针90度旋转并垂直翻转"},
+    {"选择框_视频倒放声音不变", "视频倒放声音不变"},
+    {"选择框_视频和声音同时倒放", "视频和声音同时倒放"},
+    {"选择框_视频倒放声音去除", "视频倒放去除声音"},
+    {"选择框_视频不变倒放声音", "视频不变倒放声音"},
+    {"选择框_横屏转竖屏上下背景模糊", "横屏转竖屏上下背景模糊"},
+    {"选择框_横屏变竖屏三分视频", "横屏变竖屏三分视频"},
+    {"选择框_淡入效果", "淡入效果"},
+    {"选择框_反锐化", "反锐化"},
+    {"选择框_锐化特效", "锐化特效"},
+    {"选择框_渐晕特效", "渐晕特效"},
+    {"选择框_闪烁渐晕", "闪烁渐晕"},
+    {"选择框_色彩变幻", "色彩变幻"},
+    {"选择框_黑白特效", "黑白特效"},
+    {"选择框_均匀噪音", "均匀噪音"},
+    {"选择框_视频颤抖", "视频颤抖"},
+    {"选择框_浮雕效果", "浮雕效果"},
+    {"选择框_前后剪切", "前后剪切"},
+    {"选择框_网格线", "添加网格线"},
+    {"选择框_视频自身滚动", "视频自身滚动    滚动速度："},
+    {"选择框_视频调色", "视频调色"},
+};
+constexpr int kEffectColumns = 4;
+
+struct Setting {
+    const char* caption;
+    const char* name;
+    const char* text;
+};
+
+constexpr Setting kSettings[] = {
+    {"剪切时间:", "编辑框_剪切时间", "1"},  {"网格x:", "编辑框_网格x", "4"},
+    {"网格y:", "编辑框_网格y", "6"},        {"线宽:", "编辑框_线宽", "2"},
+    {"透明度:", "编辑框_网格透明度", "50"}, {"饱和度:", "编辑框_饱和度", "1"},
+    {"亮度:", "编辑框_亮度", "1"},          {"色调:", "编辑框_色调", "1"},
+    {"比特率:", "编辑框_比特率", "3000"},
+};
+constexpr int kSettingColumns = 5;
+
+}  // namespace
+
+EffectsPage::EffectsPage(QWidget* parent) : QWidget(parent) {
+    auto* grid = new QGridLayout(this);
+    grid->setVerticalSpacing(2);
+    int index = 0;
+    for (const auto& effect : kEffects) {
+        auto* box = MakeCheck(this, effect.name, QString::fromUtf8(effect.caption), false);
+        effects.push_back(box);
+        grid->addWidget(box, index / kEffectColumns, 2 * (index % kEffectColumns), 1, 2);
+        ++index;
+    }
+    // The scroll speed sits right after its check box, whose caption names it.
+    const int lastRow = (index - 1) / kEffectColumns;
+    grid->addWidget(MakeEdit(this, "编辑框_滚动速度", QStringLiteral("4")), lastRow,
+                    2 * kEffectColumns);
+
+    auto* settings = new QGridLayout;
+    grid->addLayout(settings, lastRow + 1, 0, 1, 2 * kEffectColumns + 1);
+    int column = 0;
+    int row = 0;
+    for (const auto& setting : kSettings) {
+        auto* edit = AddField(settings, row, 2 * column, QString::fromUtf8(setting.caption),
+                              setting.name, QString::fromUtf8(setting.text));
+        edit->setMaximumWidth(60);
+        if (++column == kSettingColumns) {
+            column = 0;
+            ++row;
+        }
+    }
+    settings->addWidget(MakeLabel(this, QStringLiteral("网格颜色:")), row, 2 * column);
+    // White grid lines show on most pictures.
+    gridColor = new ColorPicker(this, "颜色选择器1", 0xFFFFFF);
+    settings->addWidget(gridColor, row, 2 * column + 1);
+
+    start = MakeButton(this, "按钮_杂项", QStringLiteral("开始处理"));
+    grid->addWidget(start, lastRow + 2, 2 * kEffectColumns - 2, 1, 2);
+}
+
+}  // namespace vantaro::shell

@@ -1,0 +1,128 @@
+#include "shell/main_window.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "core/processing_context.h"
+#include "platform/system_monitor.h"
+#include "shell/console_feed.h"
+#include "shell/controls.h"
+#include "shell/tray_icon.h"
+
+namespace vantaro::shell {
+
+MainWindow::MainWindow(core::ProcessingContext& context, TrayIcon& tray)
+    : context_(context), tray_(tray), noticeTimer_(new QTimer(this)) {
+    setWindowTitle(QStringLiteral("Vantaro"));
+    resize(803, 699);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(1, 0, 1, 0);
+    layout->setSpacing(2);
+    banner = new Banner(central);
+    layout->addWidget(banner, 0, Qt::AlignHCenter);
+    tabs = new QTabWidget(central);
+    tabs->setObjectName(QStringLiteral("高级选择夹1"));
+    processing = new ProcessingTab(context, tabs);
+    download = new DownloadTab(tabs);
+    recording = new RecordingTab(tabs);
+    instructions = new InstructionsTab(tabs);
+    tabs->addTab(processing, QStringLiteral("短视频处理"));
+    tabs->addTab(download, QStringLiteral("M3U8批量下载"));
+    tabs->addTab(recording, QStringLiteral("屏幕录像"));
+    tabs->addTab(instructions, QStringLiteral("说明"));
+    layout->addWidget(tabs, 1);
+    noticeLine = new QLabel(central);
+    noticeLine->setObjectName(QStringLiteral("通知栏"));
+    noticeLine->hide();
+    layout->addWidget(noticeLine);
+    setCentralWidget(central);
+    status = new StatusBar(this);
+    setStatusBar(status);
+
+    // Qt repaints on demand and never stops taking events, so the old repaint tick stays off.
+    repaintTimer = new QTimer(this);
+    repaintTimer->setObjectName(QStringLiteral("时钟1"));
+    repaintTimer->setInterval(100);
+
+    // The recorder's buttons name their keys in their captions.
+    auto* startKey = new QShortcut(QKeySequence(Qt::Key_F4), this);
+    connect(startKey, &QShortcut::activated, recording->start, &QPushButton::click);
+    auto* stopKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(stopKey, &QShortcut::activated, recording->stop, &QPushButton::click);
+
+    console_ = std::make_unique<ConsoleFeed>(recording->console);
+    context_.console = [feed = console_.get()](std::string_view chunk) { feed->Post(chunk); };
+
+    noticeTimer_->setSingleShot(true);
+    connect(noticeTimer_, &QTimer::timeout, noticeLine, &QLabel::hide);
+    connect(&tray_, &TrayIcon::NoticeInWindow, this, &MainWindow::ShowNoticeLine);
+    connect(&tray_, &TrayIcon::ToggleRequested, this, &MainWindow::ToggleShown);
+    connect(&tray_, &TrayIcon::ExitRequested, this, &QMainWindow::close);
+
+    MirrorControls(this, context_.controls);
+    Create(context_.runDirectory);
+}
+
+MainWindow::~MainWindow() {
+    // Workers may still hold the console function; it must not reach a feed that is gone.
+    context_.console = {};
+}
+
+void MainWindow::Create(const std::string& runDirectory) {
+    status->ShowHardware(platform::ReadHardwareSummary());
+    QFile iconFile(QStringLiteral(":/vantaro/vantaro.ico"));
+    const QByteArray iconBytes =
+        iconFile.open(QIODevice::ReadOnly) ? iconFile.readAll() : QByteArray();
+    const QIcon icon = TrayIcon::IconFromIcoBytes(iconBytes);
+    setWindowIcon(icon);
+    tray_.Add(icon, QStringLiteral("Quillet"));
+    FollowTray();
+
+    const QString run = QDir::toNativeSeparators(QString::fromStdString(runDirectory));
+    processing->outputRoot->setText(run);
+    processing->removal->outputFolder->setText(run + QDir::separator() +
+                                               QStringLiteral("已去除水印") + QDir::separator());
+
+    status->ShowUsage();
+    status->Timer()->start();
+    connect(status->Timer(), &QTimer::timeout, this, &MainWindow::FollowTray);
+    banner->Timer()->start(5000);
+}
+
+// Without a notification area the window carries the tray's menu itself; checked at start and
+// on every status tick, since a panel can come and go.
+void MainWindow::FollowTray() {
+    const bool hasTray = TrayIcon::DesktopHasTray();
+    if (!hasTray && menuBar()->actions().isEmpty()) menuBar()->addMenu(tray_.Menu());
+    menuBar()->setVisible(!hasTray);
+}
+
+void MainWindow::ToggleShown() {
+    if (TrayIcon::DesktopHasTray() && tray_.Shown()) {
+        setVisible(!isVisible());
+        return;
+    }
+    if (isMinimized() || !isVisible()) {
+        showNormal();
+    } else {
+        showMinimized();
+    }
+}
+
+void MainWindow::ShowNoticeLine(const QString& text, int timeoutMs) {
+    noticeLine->setText(text);
+    noticeLine->setVisible(!text.isEmpty());
+    if (!text.isEmpty()) noticeTimer_->start(timeoutMs > 0 ? timeoutMs : 10000);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (onClose) onClose();
+}
+
+}  // namespace vantaro::shell

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QTabWidget>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "shell/banner.h"
+#include "shell/other_tabs.h"
+#include "shell/processing_tab.h"
+#include "shell/status_bar.h"
+
+namespace vantaro::core {
+struct ProcessingContext;
+}
+
+namespace vantaro::shell {
+
+class ConsoleFeed;
+class TrayIcon;
+
+// The main window "Vantaro": the banner, the main tab control `高级选择夹1` with its four
+// tabs, the status bar and the timers. What happens at creation (hardware summary, tray icon,
+// default folders, timers) is here; closing it hands over to `onClose`, which ends the program.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    MainWindow(core::ProcessingContext& context, TrayIcon& tray);
+    ~MainWindow() override;
+
+    Banner* banner;
+    QTabWidget* tabs;  // 高级选择夹1
+    ProcessingTab* processing;
+    DownloadTab* download;
+    RecordingTab* recording;
+    InstructionsTab* instructions;
+    StatusBar* status;
+    QTimer* repaintTimer;  // 时钟1
+    QLabel* noticeLine;    // balloons land here when the desktop has no tray
+
+    // "显示隐藏": with a tray the window hides and shows; without one it is minimized and
+    // restored instead, so that it can always be found again.
+    void ToggleShown();
+    // Set by the program: runs when the window closes or "退出" is chosen.
+    std::function<void()> onClose;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void Create(const std::string& runDirectory);
+    void FollowTray();
+    void ShowNoticeLine(const QString& text, int timeoutMs);
+
+    core::ProcessingContext& context_;
+    TrayIcon& tray_;
+    std::unique_ptr<ConsoleFeed> console_;
+    QTimer* noticeTimer_;
+};
+
+}  // namespace vantaro::shell

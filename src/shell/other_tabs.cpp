@@ -1,0 +1,165 @@
+#include "shell/other_tabs.h"
+
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QUrl>
+
+#include "shell/artwork.h"
+#include "shell/controls.h"
+#include "shell/product_settings.h"
+
+namespace vantaro::shell {
+
+namespace {
+
+QPlainTextEdit* MakeLogBox(QWidget* parent, const char* name) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setReadOnly(true);
+    return box;
+}
+
+// The download list's columns and widths until the download's model replaces this one.
+QStandardItemModel* DownloadHeaders(QObject* parent) {
+    auto* model = new QStandardItemModel(0, 4, parent);
+    model->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("文件名称"),
+                                      QStringLiteral("下载地址"), QStringLiteral("下载状态")});
+    return model;
+}
+
+QString InstructionsText() {
+    return QStringLiteral(
+               "1. 把视频文件或文件夹拖到“短视频处理”页的列表里，同一文件夹的视频都会列出。\n\n"
+               "2. 在下面的功能页选好设置，点对应的按钮，列表里每个视频依次处理，"
+               "结果放在“当前保存路径”下按功能命名的文件夹里。\n\n"
+               "3. 列表上点右键可以全选、删除、复制，也可以停止正在处理的视频。\n\n"
+               "4. “M3U8批量下载”页把一串直播流地址依次下载成 MP4 文件，"
+               "可以把任务列表文件拖到下载列表上。\n\n"
+               "5. “屏幕录像”页录制整个桌面和声音，F4 开始，F5 停止。\n\n"
+               "你好呀 (^_^)/\n"
+               "本软件基于开源项目 FFmpeg 制作，只是把几个常用的小功能集中在一起。\n"
+               "软件很简单，有些功能还没有完成。\n") +
+           QString::fromUtf8(kContactLine);
+}
+
+void OpenContactLink() {
+    QDesktopServices::openUrl(QUrl(QString::fromUtf8(kContactLink)));
+}
+
+}  // namespace
+
+DownloadTab::DownloadTab(QWidget* parent) : QWidget(parent) {
+    auto* grid = new QGridLayout(this);
+    list = new QTableView(this);
+    list->setObjectName(QStringLiteral("超级列表框_m3u8"));
+    list->setModel(DownloadHeaders(list));
+    list->verticalHeader()->hide();
+    const int widths[] = {38, 135, 140, 100};
+    for (int column = 0; column < 4; ++column) list->setColumnWidth(column, widths[column]);
+    grid->addWidget(list, 0, 0, 6, 3);
+
+    auto* side = new QGridLayout;
+    grid->addLayout(side, 0, 3, 6, 1);
+    address = AddField(side, 0, 0, QStringLiteral("M3U8地址："), "编辑框_地址",
+                       QString::fromUtf8(kAddressPlaceholder));
+    fileName = AddField(side, 1, 0, QStringLiteral("文件名："), "编辑框_文件名",
+                        QStringLiteral("视频命名"));
+    numberedName = MakeCheck(this, "选择框_随机名", QStringLiteral("随机文件名"), false);
+    side->addWidget(numberedName, 2, 0);
+    addTask = MakeButton(this, "按钮_添加任务", QStringLiteral("添加任务"));
+    side->addWidget(addTask, 2, 1);
+    threads = AddField(side, 3, 0, QStringLiteral("线程数："), "编辑框_线程", QStringLiteral("5"));
+    saveFolder = AddField(side, 4, 0, QStringLiteral("保存路径："), "编辑框_保存路径");
+    changeFolder = MakeButton(this, "按钮_更改路径", QStringLiteral("更改路径"));
+    side->addWidget(changeFolder, 5, 0);
+    openFolder = MakeButton(this, "按钮_打开目录", QStringLiteral("打开目录"));
+    side->addWidget(openFolder, 5, 1);
+    auto* config = new QGroupBox(QStringLiteral("配置信息:"), this);
+    auto* configLayout = new QGridLayout(config);
+    appendImport = MakeCheck(config, "选择框_随机名2", QStringLiteral("多次导入"), true);
+    configLayout->addWidget(appendImport, 0, 0);
+    side->addWidget(config, 6, 0, 1, 2);
+    start = MakeButton(this, "按钮_开始下载", QStringLiteral("开始下载"));
+    side->addWidget(start, 7, 0);
+    stopAll = MakeButton(this, "按钮_全部停止", QStringLiteral("全部停止"));
+    side->addWidget(stopAll, 7, 1);
+
+    log = MakeLogBox(this, "编辑框_m3u8");
+    grid->addWidget(log, 6, 0, 1, 4);
+    mediaInfo = MakeLabel(this, QString(), "透明标签_视频信息");
+    grid->addWidget(mediaInfo, 7, 0, 1, 4);
+    progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("进度条_下载进度"));
+    progress->setRange(0, 100);
+    progress->setValue(0);
+    grid->addWidget(progress, 8, 0, 1, 4);
+}
+
+RecordingTab::RecordingTab(QWidget* parent) : QWidget(parent) {
+    auto* grid = new QGridLayout(this);
+    fullScreen = MakeCheck(this, "选择框_全屏模式", QStringLiteral("全屏模式"), true);
+    grid->addWidget(fullScreen, 0, 0);
+    frameRate = AddField(grid, 1, 0, QStringLiteral("帧率："), "编辑框_录屏帧率", "25");
+    grid->addWidget(MakeLabel(this, QStringLiteral("(1~25)")), 1, 2);
+    grid->addWidget(MakeLabel(this, QStringLiteral("选择输出格式：")), 2, 0);
+    format = MakeCombo(
+        this, "组合框_选择输出格式2",
+        {QStringLiteral("MP4"), QStringLiteral("FLV"), QStringLiteral("MKV"), QStringLiteral("TS")},
+        0);
+    grid->addWidget(format, 2, 1);
+    saveFolder = AddField(grid, 3, 0, QStringLiteral("保存路径："), "编辑框_录像保存路径");
+    fileName = AddField(grid, 4, 0, QStringLiteral("文件名："), "编辑框_录像文件名",
+                        QStringLiteral("录像"));
+    recordMouse = MakeCheck(this, "选择框_鼠标", QStringLiteral("是否录制鼠标"), true);
+    recordSound = MakeCheck(this, "选择框_声音", QStringLiteral("是否录制声音"), true);
+    numberedName = MakeCheck(this, "选择框_随机名1", QStringLiteral("随机文件名"), true);
+    grid->addWidget(recordMouse, 5, 0);
+    grid->addWidget(recordSound, 5, 1);
+    grid->addWidget(numberedName, 5, 2);
+
+    auto* region = new QGroupBox(QStringLiteral("翻录模式"), this);
+    auto* regionLayout = new QGridLayout(region);
+    pickRegion = MakeButton(region, "按钮_开始下载1", QStringLiteral("选择区域"));
+    regionLayout->addWidget(pickRegion, 0, 0);
+    duration = AddField(regionLayout, 1, 0, QStringLiteral("录制时长:"), "编辑框_剪辑开始1",
+                        QStringLiteral("01:30:10"));
+    grid->addWidget(region, 6, 0, 1, 3);
+
+    start = MakeButton(this, "按钮_开始录屏", QStringLiteral("开始录屏(F4)"));
+    stop = MakeButton(this, "按钮_停止录屏", QStringLiteral("停止录屏(F5)"));
+    openFolder = MakeButton(this, "按钮_打开保存目录1", QStringLiteral("打开保存目录"));
+    grid->addWidget(start, 7, 0);
+    grid->addWidget(stop, 7, 1);
+    grid->addWidget(openFolder, 7, 2);
+
+    console = MakeLogBox(this, "编辑框1");
+    grid->addWidget(console, 0, 3, 8, 1);
+    grid->setColumnStretch(3, 1);
+}
+
+InstructionsTab::InstructionsTab(QWidget* parent) : QWidget(parent) {
+    auto* grid = new QGridLayout(this);
+    text = MakeLabel(this, InstructionsText(), "透明标签9");
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    text->setFixedWidth(425);
+    grid->addWidget(text, 0, 0, 2, 1);
+    picture = MakeLabel(this, QString(), "图片框2");
+    picture->setPixmap(InstructionsPicture());
+    grid->addWidget(picture, 0, 1, 1, 2);
+    contact1 = MakeButton(this, "按钮_开始下载2", QString());
+    contact1->setIcon(ContactIcon(0));
+    contact1->setToolTip(QString::fromUtf8(kContactLink));
+    contact2 = MakeButton(this, "按钮_开始下载3", QString());
+    contact2->setIcon(ContactIcon(1));
+    contact2->setToolTip(QString::fromUtf8(kContactLink));
+    grid->addWidget(contact1, 1, 1);
+    grid->addWidget(contact2, 1, 2);
+    connect(contact1, &QPushButton::clicked, this, &OpenContactLink);
+    connect(contact2, &QPushButton::clicked, this, &OpenContactLink);
+}
+
+}  // namespace vantaro::shell

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMenu>
+#include <QTableView>
+
+namespace vantaro::core {
+struct ProcessingContext;
+}
+
+namespace vantaro::shell {
+
+class ProcessingListModel;
+
+// The processing list `超级列表框_主页`: the rows of the core's list, its context menu "菜单"
+// with the list commands, Delete for the checked rows and Ctrl+A to check them all. Every
+// command works while a batch runs; workers address rows by index, as they always have.
+class ProcessingListView : public QTableView {
+    Q_OBJECT
+  public:
+    ProcessingListView(core::ProcessingContext& context, QWidget* parent);
+
+    QMenu* ContextMenu() const { return menu_; }
+    // The selected row, -1 when none.
+    int CurrentRow() const;
+
+  protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void BuildMenu();
+    void CopyCell(int column);
+
+    core::ProcessingContext& context_;
+    ProcessingListModel* model_;
+    QMenu* menu_;
+};
+
+}  // namespace vantaro::shell

@@ -1,0 +1,85 @@
+#include "shell/processing_tab.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/drop_import.h"
+#include "core/processing_context.h"
+#include "shell/controls.h"
+#include "shell/drop_target.h"
+#include "shell/notice_box.h"
+
+namespace vantaro::shell {
+
+ProcessingTab::ProcessingTab(core::ProcessingContext& context, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    list = new ProcessingListView(context, this);
+    list->setMinimumHeight(273);
+    layout->addWidget(list, 1);
+
+    auto* lower = new QHBoxLayout;
+    layout->addLayout(lower);
+    operations = new QTabWidget(this);
+    operations->setObjectName(QStringLiteral("高级选择夹2"));
+    operations->setMinimumSize(640, 253);
+    conversion = new ConversionPage(operations);
+    subtitle = new SubtitlePage(operations);
+    watermark = new WatermarkPage(operations);
+    removal = new RemovalPage(operations);
+    clip = new ClipPage(operations);
+    effects = new EffectsPage(operations);
+    pip = new PipPage(operations);
+    settings = new SettingsPage(operations);
+    operations->addTab(conversion, QStringLiteral("转码功能"));
+    operations->addTab(subtitle, QStringLiteral("添加字幕"));
+    operations->addTab(watermark, QStringLiteral("图片水印"));
+    operations->addTab(removal, QStringLiteral("去除水印"));
+    operations->addTab(clip, QStringLiteral("视频广告"));
+    operations->addTab(effects, QStringLiteral("辅助杂项"));
+    operations->addTab(pip, QStringLiteral("画中画特效"));
+    operations->addTab(settings, QStringLiteral("软件设置"));
+    lower->addWidget(operations, 1);
+
+    auto* side = new QVBoxLayout;
+    lower->addLayout(side);
+    side->addWidget(MakeLabel(this, QStringLiteral("当前保存路径：")));
+    outputRoot = MakeEdit(this, "编辑框_下载路径");
+    side->addWidget(outputRoot);
+    chooseRoot = MakeButton(this, "按钮_路径", QStringLiteral("更改保存路径"));
+    openRoot = MakeButton(this, "按钮_打开保存目录", QStringLiteral("打开保存目录"));
+    side->addWidget(chooseRoot);
+    side->addWidget(openRoot);
+    side->addStretch(1);
+
+    connect(chooseRoot, &QPushButton::clicked, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("请选择目录"),
+                                                                 outputRoot->text());
+        if (!folder.isEmpty()) outputRoot->setText(QDir::toNativeSeparators(folder));
+    });
+    connect(openRoot, &QPushButton::clicked, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(outputRoot->text())); });
+    connect(clip->musicStart, &QPushButton::clicked, this, [this] {
+        ShowNotice(this, {"还没写...^_^ ", core::NoticeIcon::None});
+    });
+    AttachDropTargets(context);
+}
+
+void ProcessingTab::AttachDropTargets(core::ProcessingContext& context) {
+    new DropTarget("拖放对象1", list, [&context](const QString& path) {
+        core::DropImport(context.list, path.toStdString());
+    });
+    // On the path boxes each dropped file replaces the text, so the last one stays.
+    auto fill = [](QLineEdit* box) {
+        return [box](const QString& path) { box->setText(QDir::toNativeSeparators(path)); };
+    };
+    new DropTarget("拖放对象2", subtitle->subtitlePath, fill(subtitle->subtitlePath));
+    new DropTarget("拖放对象3", watermark->logoPath, fill(watermark->logoPath));
+    new DropTarget("拖放对象4", pip->insetPath, fill(pip->insetPath));
+    new DropTarget("拖放对象7", clip->musicPath, fill(clip->musicPath));
+}
+
+}  // namespace vantaro::shell

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QWidget>
+
+#include "shell/effects_page.h"
+#include "shell/processing_list_view.h"
+#include "shell/processing_pages.h"
+
+namespace vantaro::core {
+struct ProcessingContext;
+}
+
+namespace vantaro::shell {
+
+// "短视频处理": the processing list, the operations tab control `高级选择夹2` with its eight
+// pages, and the output root beside it. The drop targets of the list and the path boxes are
+// attached here; each operation's handler lives in its own file and is wired in
+// wire_handlers.cpp.
+class ProcessingTab : public QWidget {
+    Q_OBJECT
+  public:
+    ProcessingTab(core::ProcessingContext& context, QWidget* parent);
+
+    ProcessingListView* list;  // 超级列表框_主页 (drop target 拖放对象1)
+    QTabWidget* operations;    // 高级选择夹2
+    ConversionPage* conversion;
+    SubtitlePage* subtitle;
+    WatermarkPage* watermark;
+    RemovalPage* removal;
+    ClipPage* clip;
+    EffectsPage* effects;
+    PipPage* pip;
+    SettingsPage* settings;
+    QLineEdit* outputRoot;    // 编辑框_下载路径
+    QPushButton* chooseRoot;  // 按钮_路径
+    QPushButton* openRoot;    // 按钮_打开保存目录
+
+  private:
+    void AttachDropTargets(core::ProcessingContext& context);
+};
+
+}  // namespace vantaro::shell

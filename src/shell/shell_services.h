@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "core/notice.h"
+
+namespace vantaro::core {
+struct ProcessingContext;
+}
+
+namespace vantaro::shell {
+
+// What ends with the program: each operation that starts long-lived processes (the recorder
+// sends "q" first, the download ends its tool) adds a hook; they run in the order added when
+// the window closes, before the processing run is ended and the batch runner shut down.
+class ShutdownHooks {
+  public:
+    void Add(std::function<void()> hook) { hooks_.push_back(std::move(hook)); }
+    void RunAll() {
+        for (auto& hook : hooks_) hook();
+        hooks_.clear();
+    }
+
+  private:
+    std::vector<std::function<void()>> hooks_;
+};
+
+// What an operation's handler needs beside its page's controls.
+struct ShellServices {
+    core::ProcessingContext& context;
+    // A message box that does not hold up the caller (GUI thread only).
+    std::function<void(const core::Notice&)> notify;
+    ShutdownHooks& shutdown;
+};
+
+}  // namespace vantaro::shell

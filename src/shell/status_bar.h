@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <array>
+
+#include "platform/system_monitor.h"
+
+namespace vantaro::shell {
+
+// The status bar `状态条1`: processor, graphics adapter and memory written once, and the
+// processor usage every two seconds from the timer `时钟2`.
+class StatusBar : public QStatusBar {
+    Q_OBJECT
+  public:
+    explicit StatusBar(QWidget* parent);
+
+    void ShowHardware(const platform::HardwareSummary& summary);
+    // One usage sample into part 3.
+    void ShowUsage();
+    QString PartText(int part) const;
+    QTimer* Timer() const { return timer_; }
+
+  private:
+    std::array<QLabel*, 5> parts_{};
+    QTimer* timer_;
+    platform::UsageSampler sampler_;
+};
+
+}  // namespace vantaro::shell

@@ -1,0 +1,126 @@
+#include "shell/tray_icon.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QtEndian>
+
+namespace vantaro::shell {
+
+namespace {
+
+QSystemTrayIcon::MessageIcon MessageIconFor(platform::BalloonIcon icon) {
+    switch (icon) {
+        case platform::BalloonIcon::Information:
+            return QSystemTrayIcon::Information;
+        case platform::BalloonIcon::Warning:
+            return QSystemTrayIcon::Warning;
+        case platform::BalloonIcon::Error:
+            return QSystemTrayIcon::Critical;
+        case platform::BalloonIcon::None:
+            break;
+    }
+    return QSystemTrayIcon::NoIcon;
+}
+
+}  // namespace
+
+TrayIcon::TrayIcon(QObject* parent)
+    : QObject(parent),
+      tray_(new QSystemTrayIcon(this)),
+      menu_(new QMenu(QStringLiteral("小单"))),
+      toggle_(menu_->addAction(QStringLiteral("显示隐藏"))),
+      exit_(menu_->addAction(QStringLiteral("退出"))) {
+    menu_->setObjectName(QStringLiteral("小单"));
+    tray_->setContextMenu(menu_);
+    connect(toggle_, &QAction::triggered, this, &TrayIcon::ToggleRequested);
+    connect(exit_, &QAction::triggered, this, &TrayIcon::ExitRequested);
+    connect(tray_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason why) {
+                if (why == QSystemTrayIcon::DoubleClick) emit ToggleRequested();
+            });
+}
+
+TrayIcon::~TrayIcon() {
+    Remove();
+    delete menu_;
+}
+
+bool TrayIcon::Add(const QIcon& icon, const QString& tip) {
+    HideBalloon();
+    tray_->setIcon(icon);
+    tray_->setToolTip(tip);
+    tray_->show();
+    added_ = true;
+    return DesktopHasTray();
+}
+
+void TrayIcon::Remove() {
+    tray_->hide();
+    added_ = false;
+}
+
+void TrayIcon::ShowBalloon(const std::string& title, const std::string& text,
+                           platform::BalloonIcon icon, int timeoutMs) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, title = QString::fromStdString(title), text = QString::fromStdString(text), icon,
+         timeoutMs] { ShowBalloonNow(title, text, icon, timeoutMs); },
+        Qt::QueuedConnection);
+}
+
+void TrayIcon::ShowBalloonNow(const QString& title, const QString& text, platform::BalloonIcon icon,
+                              int timeoutMs) {
+    if (added_ && DesktopHasTray() && QSystemTrayIcon::supportsMessages()) {
+        tray_->showMessage(title, text, MessageIconFor(icon), timeoutMs);
+    } else {
+        emit NoticeInWindow(title + QLatin1Char(' ') + text, timeoutMs);
+    }
+}
+
+void TrayIcon::HideBalloon() {
+    emit NoticeInWindow(QString(), 0);
+}
+
+void TrayIcon::Modify(const QString& tip, const QIcon& icon) {
+    if (!tip.isNull()) tray_->setToolTip(tip);
+    if (!icon.isNull()) tray_->setIcon(icon);
+}
+
+QIcon TrayIcon::IconFromIcoBytes(const QByteArray& bytes) {
+    constexpr int kHeader = 6;
+    constexpr int kEntry = 16;
+    if (bytes.size() < kHeader) return {};
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const int count = qFromLittleEndian<quint16>(data + 4);
+    int chosen = -1;
+    for (int i = 0; i < count && kHeader + (i + 1) * kEntry <= bytes.size(); ++i) {
+        if (chosen < 0) chosen = i;
+        if (data[kHeader + i * kEntry] == 16) {
+            chosen = i;
+            break;
+        }
+    }
+    if (chosen < 0) return {};
+    const uchar* entry = data + kHeader + chosen * kEntry;
+    const qint64 size = qFromLittleEndian<quint32>(entry + 8);
+    const qint64 offset = qFromLittleEndian<quint32>(entry + 12);
+    if (offset >= bytes.size()) return {};
+    const QByteArray image = bytes.mid(offset, std::min<qint64>(size, bytes.size() - offset));
+    // Qt reads whole ICO files, so the chosen image gets a one-entry file of its own.
+    QByteArray single(reinterpret_cast<const char*>(data), kHeader);
+    qToLittleEndian<quint16>(1, reinterpret_cast<uchar*>(single.data()) + 4);
+    QByteArray directory(reinterpret_cast<const char*>(entry), kEntry);
+    qToLittleEndian<quint32>(static_cast<quint32>(image.size()),
+                             reinterpret_cast<uchar*>(directory.data()) + 8);
+    qToLittleEndian<quint32>(kHeader + kEntry, reinterpret_cast<uchar*>(directory.data()) + 12);
+    QImage picture = QImage::fromData(single + directory + image, "ICO");
+    if (picture.isNull()) picture = QImage::fromData(image);  // a PNG image inside the file
+    if (picture.isNull()) return {};
+    return QIcon(QPixmap::fromImage(picture));
+}
+
+bool TrayIcon::DesktopHasTray() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+}  // namespace vantaro::shell

@@ -1,0 +1,345 @@
+// The desktop program under Qt's offscreen platform: controls are found by their names, drops
+// and clicks are real events, and conversions run the real ffmpeg.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "core/processing_context.h"
+#include "shell/controls.h"
+#include "shell/desktop.h"
+#include "shell/main_window.h"
+#include "test_support.h"
+
+// Under the leak checker: fontconfig keeps its caches for the life of the process by design.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+namespace vantaro::shell {
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "shell_gui_tests";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Kept to the end of the process: Qt's own clean-up at exit expects it still there.
+    static auto* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Waits for the condition while the event loop runs; the bound only ends a hung test.
+bool WaitFor(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, 60000);
+}
+
+void Touch(const std::string& path) {
+    std::ofstream(path) << "x";
+}
+
+// A real drag and drop of local paths onto a widget.
+void DropPaths(QWidget* target, const QStringList& paths) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls.push_back(QUrl::fromLocalFile(path));
+    mime.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    ASSERT_TRUE(drop.isAccepted());
+}
+
+QString Cell(QAbstractItemModel* model, int row, int column) {
+    return model->data(model->index(row, column)).toString();
+}
+
+QMessageBox* OpenNotice() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box && box->isVisible()) return box;
+    }
+    return nullptr;
+}
+
+class ShellTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        App();
+        desktop = std::make_unique<Desktop>(run.Path().string());
+        window = &desktop->Window();
+        window->show();
+        list = window->processing->list;
+        model = list->model();
+    }
+    void TearDown() override {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox*>(widget)) widget->close();
+        }
+        desktop.reset();
+    }
+    void ProcessEvents() { QApplication::processEvents(); }
+    template <typename T>
+    T* Find(const char* name) {
+        T* control = Control<T>(window, name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    QAction* MenuCommand(const char* text) {
+        for (QAction* action : list->ContextMenu()->actions()) {
+            if (action->text() == QString::fromUtf8(text)) return action;
+        }
+        ADD_FAILURE() << text;
+        return nullptr;
+    }
+
+    test::TempDir run;
+    std::unique_ptr<Desktop> desktop;
+    MainWindow* window = nullptr;
+    ProcessingListView* list = nullptr;
+    QAbstractItemModel* model = nullptr;
+};
+
+TEST_F(ShellTest, ControlsStartWithTheirDesignedValues) {
+    struct Case {
+        const char* name;
+        std::string value;  // as the workers read it
+    };
+    const Case cases[] = {
+        {"编辑框_下载路径", run.Path().string()},
+        {"编辑框_去水印保存目录", run.Path().string() + "/已去除水印/"},
+        {"组合框_选择输出格式", "0"},
+        {"选择框3", "1"},
+        {"组合框1", "0"},
+        {"编辑框_分辨率", "1280*720"},
+        {"编辑框_码率", "512k"},
+        {"编辑框_帧率", "12"},
+        {"选择框2", "0"},
+        {"组合框_图片", "0"},
+        {"编辑框_X轴百分比", "75"},
+        {"编辑框_Y轴顶边边距", "5"},
+        {"编辑框_X轴", "75"},
+        {"编辑框_Y轴宽度", "5"},
+        {"编辑框_边缘厚度", "25"},
+        {"选择框1", "0"},
+        {"编辑框_剪辑开始", "00:00:10"},
+        {"编辑框_剪辑结束", "00:00:20"},
+        {"编辑框_X轴百分比2", "75"},
+        {"编辑框_Y轴顶边边距3", "5"},
+        {"编辑框_剪切时间", "1"},
+        {"编辑框_网格透明度", "50"},
+        {"编辑框_滚动速度", "4"},
+        {"编辑框_比特率", "3000"},
+        {"颜色选择器1", "16777215"},
+        {"选择框_视频调色", "0"},
+        {"编辑框_文件名", "视频命名"},
+        {"选择框_随机名", "0"},
+        {"选择框_随机名2", "1"},
+        {"编辑框_线程", "5"},
+        {"选择框_全屏模式", "1"},
+        {"编辑框_录屏帧率", "25"},
+        {"组合框_选择输出格式2", "0"},
+        {"编辑框_录像文件名", "录像"},
+        {"编辑框_剪辑开始1", "01:30:10"},
+        {"选择框_鼠标", "1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(desktop->Context().controls.Text(c.name), c.value) << c.name;
+    }
+    for (const char* name :
+         {"按钮_下载",      "按钮_路径",     "按钮_打开保存目录",  "按钮_背景音乐",
+          "按钮_杂项",      "按钮_水印",     "按钮_图片水印",      "按钮_去水印",
+          "按钮_去水印1",   "按钮_剪辑视频", "按钮_画中画",        "按钮_添加任务",
+          "按钮_打开目录",  "按钮_开始下载", "按钮_全部停止",      "按钮_更改路径",
+          "按钮_开始录屏",  "按钮_停止录屏", "按钮_打开保存目录1", "按钮_开始下载1",
+          "按钮_开始下载2", "按钮_开始下载3"}) {
+        Find<QPushButton>(name);
+    }
+    EXPECT_EQ(Find<QPushButton>("按钮_开始录屏")->text(), QStringLiteral("开始录屏(F4)"));
+    EXPECT_EQ(Find<QTabWidget>("高级选择夹2")->count(), 8);
+    EXPECT_EQ(window->processing->effects->effects.size(), 29u);
+
+    // A picked preset disables the custom position; "自定义" brings it back.
+    Find<QComboBox>("组合框_图片")->setCurrentIndex(2);
+    EXPECT_FALSE(Find<QLineEdit>("编辑框_X轴百分比")->isEnabled());
+    EXPECT_EQ(desktop->Context().controls.Text("组合框_图片"), "2");
+    Find<QComboBox>("组合框_图片")->setCurrentIndex(0);
+    EXPECT_TRUE(Find<QLineEdit>("编辑框_X轴百分比")->isEnabled());
+}
+
+TEST_F(ShellTest, DropsFillTheListAndThePathBoxes) {
+    test::TempDir videos;
+    for (const char* name : {"b.mkv", "a.mp4", "notes.txt", "c.MP4"}) Touch(videos / name);
+
+    DropPaths(list->viewport(), {QString::fromStdString(videos.Path().string())});
+    ProcessEvents();
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(Cell(model, 0, 2), "a.mp4");
+    EXPECT_EQ(Cell(model, 1, 2), "c.MP4");
+    EXPECT_EQ(Cell(model, 2, 2), "b.mkv");
+    EXPECT_EQ(Cell(model, 2, 1), QString::fromStdString(videos / "b.mkv"));
+
+    // On an edit box each dropped file replaces the text: the last one stays.
+    auto* subtitle = Find<QLineEdit>("编辑框_字幕路径");
+    DropPaths(subtitle,
+              {QString::fromStdString(videos / "a.mp4"), QString::fromStdString(videos / "b.mkv")});
+    EXPECT_EQ(subtitle->text(), QString::fromStdString(videos / "b.mkv"));
+    EXPECT_EQ(desktop->Context().controls.Text("编辑框_字幕路径"), videos / "b.mkv");
+}
+
+TEST_F(ShellTest, ConversionFromTheWindowCompletesEveryRow) {
+    if (test::Ffmpeg().empty()) GTEST_SKIP() << "ffmpeg is not installed";
+    test::TempDir videos;
+    test::TempDir out;
+    ASSERT_TRUE(test::MakeClip(videos / "one.mp4", 1));
+    ASSERT_TRUE(test::MakeClip(videos / "two.mkv", 1));
+    setenv("VANTARO_FFMPEG", test::Ffmpeg().c_str(), 1);
+
+    DropPaths(list->viewport(), {QString::fromStdString(videos / "one.mp4")});
+    Find<QLineEdit>("编辑框_下载路径")->setText(QString::fromStdString(out.Path().string()));
+    Find<QComboBox>("组合框_选择输出格式")->setCurrentIndex(3);  // TS
+    auto* start = Find<QPushButton>("按钮_下载");
+    QTest::mouseClick(start, Qt::LeftButton);
+
+    // Locked at once, unlocked by the batch's end, and the window answered all along.
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_FALSE(Find<QLineEdit>("编辑框_下载路径")->isEnabled());
+    EXPECT_FALSE(Find<QComboBox>("组合框_选择输出格式")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>("按钮_路径")->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return start->isEnabled(); }));
+    EXPECT_TRUE(Find<QLineEdit>("编辑框_下载路径")->isEnabled());
+    ProcessEvents();
+
+    ASSERT_EQ(model->rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(Cell(model, row, 7), QStringLiteral("完成")) << row;
+        EXPECT_EQ(Cell(model, row, 4), QStringLiteral("100%")) << row;
+    }
+    for (const char* name : {"one.ts", "two.ts"}) {
+        const auto probe = test::Probe((out.Path() / "已转码" / name).string());
+        EXPECT_TRUE(probe.ok && probe.hasVideo && probe.hasAudio) << name;
+    }
+    EXPECT_FALSE(Find<QPlainTextEdit>("编辑框1")->toPlainText().isEmpty());
+    EXPECT_EQ(OpenNotice(), nullptr);
+}
+
+TEST_F(ShellTest, SecondStartWhileABatchRunsIsRefused) {
+    test::TempDir videos;
+    Touch(videos / "a.mp4");
+    DropPaths(list->viewport(), {QString::fromStdString(videos / "a.mp4")});
+    auto& context = desktop->Context();
+    context.list.SetCell(0, core::kProgress, "42%");
+
+    // Another operation's batch holds the runner until released.
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    ASSERT_TRUE(context.batch.Start(
+        [&](int) {
+            std::unique_lock lock(mutex);
+            released.wait(lock, [&] { return release; });
+        },
+        1, 1));
+
+    auto* start = Find<QPushButton>("按钮_下载");
+    QTest::mouseClick(start, Qt::LeftButton);
+    QMessageBox* notice = OpenNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text().toStdString(), core::kBatchBusyMessage);
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_EQ(context.list.Cell(0, core::kProgress), "42%");  // the running batch's cells stay
+
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    context.batch.WaitUntilIdle();
+}
+
+TEST_F(ShellTest, ListMenuCommands) {
+    std::vector<core::ProcessingTask> rows(4);
+    for (int i = 0; i < 4; ++i) {
+        rows[static_cast<size_t>(i)].cells[core::kId] = std::to_string(i + 1);
+        rows[static_cast<size_t>(i)].cells[core::kFileName] = "v" + std::to_string(i + 1) + ".mp4";
+    }
+    desktop->Context().list.ReplaceAll(rows);
+    ProcessEvents();
+    ASSERT_EQ(model->rowCount(), 4);
+
+    // Rows 1 and 3 checked through the view's check boxes.
+    for (int row : {0, 2}) {
+        ASSERT_TRUE(model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole));
+    }
+    MenuCommand("删除选中")->trigger();
+    ProcessEvents();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(Cell(model, 0, 2), "v2.mp4");
+    EXPECT_EQ(Cell(model, 1, 2), "v4.mp4");
+
+    MenuCommand("反向选中")->trigger();
+    ProcessEvents();
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(model->data(model->index(row, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
+    }
+
+    // The duration of a row not yet read copies the empty text; the name copies the name.
+    list->selectRow(1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    MenuCommand("复制时长")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+    MenuCommand("复制文件名称")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("v4.mp4"));
+
+    // Delete removes the checked rows (all of them now).
+    QTest::keyClick(list, Qt::Key_Delete);
+    ProcessEvents();
+    EXPECT_EQ(model->rowCount(), 0);
+}
+
+TEST_F(ShellTest, BannerFollowsAClickAndTheTimer) {
+    Banner* banner = window->banner;
+    EXPECT_EQ(banner->ActiveIndicator(), 1);
+    QTest::mouseClick(Find<QLabel>("标签3"), Qt::LeftButton);
+    EXPECT_EQ(banner->ActiveIndicator(), 3);
+    EXPECT_EQ(banner->Picture(), 3);
+
+    QTimer* timer = Find<QTimer>("时钟3");
+    EXPECT_EQ(timer->interval(), 5000);
+    QSignalSpy tick(timer, &QTimer::timeout);
+    timer->start(1);
+    ASSERT_TRUE(tick.wait(10000));
+    timer->stop();
+    EXPECT_EQ(banner->ActiveIndicator(), 1);
+    EXPECT_EQ(banner->Picture(), 1);
+}
+
+TEST_F(ShellTest, ShowHideTwiceLeavesTheWindowShown) {
+    ASSERT_TRUE(window->isVisible());
+    QAction* toggle = desktop->Tray().ToggleAction();
+    EXPECT_EQ(toggle->text(), QStringLiteral("显示隐藏"));
+    toggle->trigger();
+    ProcessEvents();
+    EXPECT_TRUE(!window->isVisible() || window->isMinimized());
+    toggle->trigger();
+    ProcessEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(desktop->Tray().Tip(), QStringLiteral("Quillet"));
+}
+
+}  // namespace
+}  // namespace vantaro::shell
