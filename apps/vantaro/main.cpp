@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <csignal>
 #include <filesystem>
 
 #include "platform/run_directory.h"
@@ -6,6 +7,8 @@
 #include "shell/main_window.h"
 
 int main(int argc, char** argv) {
+    // A tool or shell that has gone away must show up as a failed write, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
     // The tools inherit the run directory as their current folder.
     const std::string runDirectory = vantaro::platform::RunDirectory();
