@@ -1,0 +1,43 @@
+#include "shell/operation_start.h"
+
+#include "core/processing_context.h"
+#include "platform/tool_location.h"
+#include "shell/processing_tab.h"
+#include "shell/shell_services.h"
+
+namespace vantaro::shell {
+
+namespace {
+
+const core::Notice kBusy{std::string(core::kBatchBusyMessage), core::NoticeIcon::Warning};
+
+void StartRowBatch(const ProcessingTab& tab, ShellServices& services, const StartCheck& check,
+                   const WorkerFactory& worker) {
+    core::ProcessingContext& context = services.context;
+    // First, so that a refused start leaves the running batch's rows and folders alone.
+    if (context.batch.Running()) return services.notify(kBusy);
+    if (auto refusal = check(tab)) return services.notify(*refusal);
+    const auto tool = platform::LocateTool(context.runDirectory, platform::ToolUse::Processing);
+    if (!tool.Found()) {
+        return services.notify({platform::MissingToolMessage(tool), core::NoticeIcon::Error});
+    }
+    if (!context.batch.Start(worker(context, tool.path), 1, context.list.RowCount())) {
+        services.notify(kBusy);
+    }
+}
+
+}  // namespace
+
+void WireRowOperation(QPushButton* button, ProcessingTab& tab, ShellServices& services,
+                      StartCheck check, WorkerFactory worker) {
+    QObject::connect(button, &QPushButton::clicked, &tab,
+                     [&tab, &services, check = std::move(check), worker = std::move(worker)] {
+                         StartRowBatch(tab, services, check, worker);
+                     });
+}
+
+std::string OutputRootText(const ProcessingTab& tab) {
+    return tab.outputRoot->text().toUtf8().toStdString();
+}
+
+}  // namespace vantaro::shell
