@@ -94,7 +94,7 @@ EffectsPage::EffectsPage(QWidget* parent) : QWidget(parent) {
     }
     settings->addWidget(MakeLabel(this, QStringLiteral("网格颜色:")), row, 2 * column);
     // White grid lines show on most pictures.
-    gridColor = new ColorPicker(this, "颜色选择器1", 0xFFFFFF);
+    gridColor = new ColorPicker(this, "颜色选择器1", 255);  // red, as the command line
     settings->addWidget(gridColor, row, 2 * column + 1);
 
     start = MakeButton(this, "按钮_杂项", QStringLiteral("开始处理"));
