@@ -26,6 +26,7 @@ RunResult RunRowStep(ProcessingContext& context, const std::vector<std::string>&
     } else if (result.exitCode != 0 && !IsErrorStatus(context.list.Cell(row, kStatus))) {
         context.list.SetCell(row, kStatus, std::string(status::kFailed));
     }
+    if (context.showRow) context.showRow(row);
     return result;
 }
 

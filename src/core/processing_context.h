@@ -29,6 +29,8 @@ struct ProcessingContext {
     std::string contactLine = "如有问题请联系开发者。";
     // Shows the latest chunk of tool output (the console box). May be empty.
     std::function<void(std::string_view)> console;
+    // Scrolls the list to a row once a step of it has run. May be empty.
+    std::function<void(int row)> showRow;
     // The zero-based row a processing worker last took up; the frame snapshot reads it.
     std::atomic<int> lastWorkedRow{0};
     // Declared last so that it is destroyed first: its threads use everything above.

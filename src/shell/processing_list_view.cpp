@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 
 #include "core/list_commands.h"
 #include "core/processing_context.h"
@@ -33,6 +34,16 @@ ProcessingListView::ProcessingListView(core::ProcessingContext& context, QWidget
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(20);
     horizontalHeader()->setStretchLastSection(true);
+    // Workers report the row they worked on from their own threads.
+    context_.showRow = [view = QPointer<ProcessingListView>(this)](int row) {
+        if (!view) return;
+        QMetaObject::invokeMethod(
+            view,
+            [view, row] {
+                if (view) view->scrollTo(view->model()->index(row, 0));
+            },
+            Qt::QueuedConnection);
+    };
     for (int column = 0; column < core::kColumnCount; ++column) {
         setColumnWidth(column, kColumnWidths[column]);
     }
