@@ -10,6 +10,7 @@
 #include "recorder/recorder_page.h"
 #include "shell/desktop.h"
 #include "shell/main_window.h"
+#include "shell/recorder_console.h"
 #include "test_support.h"
 
 // Under the leak checker: fontconfig keeps its caches for the life of the process by design.
@@ -37,6 +38,38 @@ bool WaitFor(const std::function<bool()>& condition) {
 
 bool SoundServerRuns() {
     return test::RunProgram({"pactl", "info"}).exitCode == 0;
+}
+
+// The shell's output as the console box shows it, each update applied on its own turn of the
+// event loop, as the reader's reads arrive.
+TEST(RecorderConsoleBox, ClearsOnRequestAndRewritesTheLineAfterACarriageReturn) {
+    struct Case {
+        const char* what;
+        std::vector<recorder::ConsoleUpdate> updates;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"lines append", {{false, "$ ls\n"}, {false, "a b\n$ "}}, "$ ls\na b\n$ "},
+        {"a clear comes first", {{false, "old\n"}, {true, "$ "}}, "$ "},
+        {"progress rewritten in place",
+         {{false, "Press q\nframe=  1\r"}, {false, "frame=  2\r"}, {false, "frame=  3\r"}},
+         "Press q\nframe=  3"},
+        {"the final line after progress",
+         {{false, "frame= 9\r\nsummary\n"}},
+         "frame= 9\nsummary\n"},
+        {"CR LF cut by a read", {{false, "done\r"}, {false, "\n$ "}}, "done\n$ "},
+    };
+    App();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPlainTextEdit box;
+        RecorderConsole console(&box);
+        for (const auto& update : c.updates) {
+            console.Post(update);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(box.toPlainText().toStdString(), c.shown);
+    }
 }
 
 class RecorderTabTest : public ::testing::Test {
