@@ -2,11 +2,15 @@
 
 #include "shell/conversion_handler.h"
 #include "shell/main_window.h"
+#include "shell/removal_handler.h"
+#include "shell/subtitle_handler.h"
 
 namespace vantaro::shell {
 
 void WireHandlers(MainWindow& window, ShellServices& services) {
     WireConversion(*window.processing, services);
+    WireRemoval(*window.processing, services);
+    WireSubtitle(*window.processing, services);
     // Effects (按钮_杂项), subtitles (按钮_水印), watermark (按钮_图片水印), removal
     // (按钮_去水印, 按钮_去水印1), clip (按钮_剪辑视频), picture-in-picture (按钮_画中画),
     // download (window.download, its onTaskListDropped), recorder (window.recording, and
