@@ -110,7 +110,7 @@ class PagesTest : public ::testing::Test {
 TEST_F(PagesTest, TheBoardFillsTheRectangleThatTheNextRemovalUses) {
     // A typed rectangle outside the frame: the tool refuses it and the row says so.
     Find<QLineEdit>("编辑框_X轴")->setText("400");
-    EXPECT_NE(RunBatch("按钮_去水印"), "完成");
+    EXPECT_EQ(RunBatch("按钮_去水印"), "失败");
 
     QTest::mouseClick(Find<QPushButton>("按钮_去水印1"), Qt::LeftButton);
     QPointer<board::SnapshotWindow> snapshot = window->findChild<board::SnapshotWindow*>();
