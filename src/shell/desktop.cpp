@@ -13,14 +13,14 @@ static void InitShellResources() {
 
 namespace vantaro::shell {
 
-Desktop::Desktop(std::string runDirectory) : context_(sound_, tray_) {
+Desktop::Desktop(std::string runDirectory, platform::PowerOff* powerOff) : context_(sound_, tray_) {
     InitShellResources();
     context_.runDirectory = std::move(runDirectory);
     window_ = std::make_unique<MainWindow>(context_, tray_);
     services_ = std::make_unique<ShellServices>(ShellServices{
         context_,
         [window = window_.get()](const core::Notice& notice) { ShowNotice(window, notice); },
-        hooks_});
+        hooks_, powerOff ? *powerOff : systemPowerOff_});
     WireHandlers(*window_, *services_);
     window_->onClose = [this] { Shutdown(); };
 }

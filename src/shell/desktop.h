@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/processing_context.h"
+#include "platform/power_off.h"
 #include "shell/completion_sound.h"
 #include "shell/shell_services.h"
 #include "shell/tray_icon.h"
@@ -17,7 +18,8 @@ class MainWindow;
 // Shutdown ends everything the program started; it runs when the window closes or "退出".
 class Desktop {
   public:
-    explicit Desktop(std::string runDirectory);
+    // `powerOff` replaces the machine's own power-off (tests give a fake).
+    explicit Desktop(std::string runDirectory, platform::PowerOff* powerOff = nullptr);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -35,6 +37,7 @@ class Desktop {
     TrayIcon tray_;
     core::ProcessingContext context_;
     ShutdownHooks hooks_;
+    platform::SystemPowerOff systemPowerOff_;
     std::unique_ptr<ShellServices> services_;
     std::unique_ptr<MainWindow> window_;
     bool shutDown_ = false;

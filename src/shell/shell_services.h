@@ -8,6 +8,9 @@
 namespace vantaro::core {
 struct ProcessingContext;
 }
+namespace vantaro::platform {
+class PowerOff;
+}
 
 namespace vantaro::shell {
 
@@ -32,6 +35,8 @@ struct ShellServices {
     // A message box that does not hold up the caller (GUI thread only).
     std::function<void(const core::Notice&)> notify;
     ShutdownHooks& shutdown;
+    // What "全部完毕自动关机" calls when its count-down runs out.
+    platform::PowerOff& powerOff;
 };
 
 }  // namespace vantaro::shell

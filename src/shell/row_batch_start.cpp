@@ -1,0 +1,59 @@
+#include "shell/row_batch_start.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include "core/processing_context.h"
+#include "shell/shell_services.h"
+
+namespace vantaro::shell {
+
+namespace {
+
+void Notify(ShellServices& services) {
+    services.notify({std::string(core::kBatchBusyMessage), core::NoticeIcon::Warning});
+}
+
+void SetLocked(const QList<QPointer<QWidget>>& controls, bool locked) {
+    for (const auto& control : controls) {
+        if (control) control->setEnabled(!locked);
+    }
+}
+
+}  // namespace
+
+bool RefuseWhileBatchRuns(ShellServices& services) {
+    if (!services.context.batch.Running()) return false;
+    Notify(services);
+    return true;
+}
+
+bool StartRowBatch(ShellServices& services, QWidget* owner, const QList<QWidget*>& locked,
+                   core::BatchRunner::Worker worker, std::function<void()> ended) {
+    QList<QPointer<QWidget>> controls;
+    for (QWidget* control : locked) controls.push_back(control);
+    SetLocked(controls, true);
+    QPointer<QWidget> guard(owner);
+    core::ProcessingContext& context = services.context;
+    const bool started = context.batch.Start(std::move(worker), 1, context.list.RowCount(),
+                                             [guard, controls, ended = std::move(ended)](double) {
+                                                 // The batch ends on its coordinator thread; the
+                                                 // widgets are the GUI thread's.
+                                                 QMetaObject::invokeMethod(
+                                                     QCoreApplication::instance(),
+                                                     [guard, controls, ended] {
+                                                         if (!guard) return;
+                                                         SetLocked(controls, false);
+                                                         if (ended) ended();
+                                                     },
+                                                     Qt::QueuedConnection);
+                                             });
+    if (!started) {
+        SetLocked(controls, false);
+        Notify(services);
+    }
+    return started;
+}
+
+}  // namespace vantaro::shell

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <functional>
+
+#include "core/batch_runner.h"
+
+class QWidget;
+
+namespace vantaro::shell {
+
+struct ShellServices;
+
+// True, after telling the user, when a batch already holds the runner. Handlers ask this before
+// their own start checks, which may touch what the running batch uses (a subtitle copy, the
+// progress cells).
+bool RefuseWhileBatchRuns(ShellServices& services);
+
+// Runs `worker` once per row of the processing list, one row at a time. The `locked` controls
+// are disabled until the batch ends; then `ended` runs on the GUI thread, unless `owner` has
+// gone by then. False, after telling the user, when another batch took the runner first.
+bool StartRowBatch(ShellServices& services, QWidget* owner, const QList<QWidget*>& locked,
+                   core::BatchRunner::Worker worker, std::function<void()> ended = {});
+
+}  // namespace vantaro::shell
