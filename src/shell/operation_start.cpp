@@ -3,27 +3,25 @@
 #include "core/processing_context.h"
 #include "platform/tool_location.h"
 #include "shell/processing_tab.h"
+#include "shell/row_batch_start.h"
 #include "shell/shell_services.h"
 
 namespace vantaro::shell {
 
 namespace {
 
-const core::Notice kBusy{std::string(core::kBatchBusyMessage), core::NoticeIcon::Warning};
-
-void StartRowBatch(const ProcessingTab& tab, ShellServices& services, const StartCheck& check,
-                   const WorkerFactory& worker) {
+void StartOperation(const ProcessingTab& tab, ShellServices& services, const StartCheck& check,
+                    const WorkerFactory& worker) {
     core::ProcessingContext& context = services.context;
     // First, so that a refused start leaves the running batch's rows and folders alone.
-    if (context.batch.Running()) return services.notify(kBusy);
+    if (RefuseWhileBatchRuns(services)) return;
     if (auto refusal = check(tab)) return services.notify(*refusal);
     const auto tool = platform::LocateTool(context.runDirectory, platform::ToolUse::Processing);
     if (!tool.Found()) {
         return services.notify({platform::MissingToolMessage(tool), core::NoticeIcon::Error});
     }
-    if (!context.batch.Start(worker(context, tool.path), 1, context.list.RowCount())) {
-        services.notify(kBusy);
-    }
+    // Nothing is locked: the workers read the page's mirrored values as they reach each row.
+    StartRowBatch(services, nullptr, {}, worker(context, tool.path));
 }
 
 }  // namespace
@@ -32,7 +30,7 @@ void WireRowOperation(QPushButton* button, ProcessingTab& tab, ShellServices& se
                       StartCheck check, WorkerFactory worker) {
     QObject::connect(button, &QPushButton::clicked, &tab,
                      [&tab, &services, check = std::move(check), worker = std::move(worker)] {
-                         StartRowBatch(tab, services, check, worker);
+                         StartOperation(tab, services, check, worker);
                      });
 }
 
