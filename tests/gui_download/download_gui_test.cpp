@@ -4,49 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMimeData>
 #include <QTest>
-#include <QUrl>
 #include <filesystem>
 #include <fstream>
 
+#include "gui_test_support.h"
 #include "hls_server.h"
 #include "shell/controls.h"
 #include "shell/desktop.h"
 #include "shell/main_window.h"
 #include "test_support.h"
 
-// Under the leak checker: fontconfig keeps its caches for the life of the process by design.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace vantaro::shell {
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "download_gui_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
-
-// Waits for the condition while the event loop runs; the bound only ends a hung test.
-bool WaitFor(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, 60000);
-}
+using test::WaitFor;
 
 void DropFile(QWidget* target, const std::string& path) {
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    ASSERT_TRUE(drop.isAccepted());
+    test::DropPaths(target, {QString::fromStdString(path)});
 }
 
 int Count(const QString& text, const char* phrase) {
@@ -56,7 +31,7 @@ int Count(const QString& text, const char* phrase) {
 class DownloadTabTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        App();
+        test::GuiApp();
         desktop = std::make_unique<Desktop>(run.Path().string());
         window = &desktop->Window();
         window->show();
