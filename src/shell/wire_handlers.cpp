@@ -1,6 +1,7 @@
 #include "shell/wire_handlers.h"
 
 #include "shell/conversion_handler.h"
+#include "shell/download_handler.h"
 #include "shell/local_operations_handler.h"
 #include "shell/main_window.h"
 #include "shell/recorder_handler.h"
@@ -15,7 +16,7 @@ void WireHandlers(MainWindow& window, ShellServices& services) {
     WireRemoval(*window.processing, services);
     WireSubtitle(*window.processing, services);
     WireRecorder(window, services);
-    // The download tab (window.download, its onTaskListDropped): one Wire... call.
+    WireDownload(window, services);
 }
 
 }  // namespace vantaro::shell

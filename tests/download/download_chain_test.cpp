@@ -11,61 +11,14 @@
 #include "download/download_list.h"
 #include "download/download_runner.h"
 #include "download/download_scheduler.h"
-#include "platform/process.h"
+#include "hls_server.h"
 #include "test_support.h"
 
 namespace vantaro::download {
 
 namespace {
 
-// A folder with a four-second stream in one-second segments, served at Address(); addresses
-// under /hang/ are never answered.
-class HlsServer {
-  public:
-    HlsServer() {
-        const auto ffmpeg = test::Ffmpeg();
-        made_ = test::RunProgram({ffmpeg,      "-hide_banner",
-                                  "-loglevel", "error",
-                                  "-f",        "lavfi",
-                                  "-i",        "testsrc=size=160x120:rate=25:duration=4",
-                                  "-f",        "lavfi",
-                                  "-i",        "sine=frequency=440:duration=4",
-                                  "-c:v",      "libx264",
-                                  "-preset",   "ultrafast",
-                                  "-pix_fmt",  "yuv420p",
-                                  "-g",        "25",
-                                  "-c:a",      "aac",
-                                  "-shortest", "-f",
-                                  "hls",       "-hls_time",
-                                  "1",         "-hls_playlist_type",
-                                  "vod",       dir_ / "stream.m3u8"})
-                    .exitCode == 0;
-        std::string error;
-        server_ = platform::ChildProcess::Spawn(
-            {"python3", VANTARO_DOWNLOAD_SERVER, dir_.Path().string()}, {}, &error);
-        if (!server_) return;
-        std::string line;
-        char c;
-        while (server_->Read(&c, 1) == 1 && c != '\n') line += c;
-        port_ = line;
-    }
-    ~HlsServer() {
-        if (!server_) return;
-        server_->TerminateGroup();
-        server_->Wait();
-    }
-    bool Ready() const { return made_ && !port_.empty(); }
-    std::string Address(const std::string& path) const {
-        return "http://127.0.0.1:" + port_ + "/" + path;
-    }
-    std::string Folder(const std::string& name) const { return dir_ / name; }
-
-  private:
-    test::TempDir dir_;
-    bool made_ = false;
-    std::unique_ptr<platform::ChildProcess> server_;
-    std::string port_;
-};
+using test::HlsServer;
 
 // The download page of one chain: a run directory, its list, and what the events showed.
 struct Page {

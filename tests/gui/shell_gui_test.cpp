@@ -16,51 +16,20 @@
 #include <mutex>
 
 #include "core/processing_context.h"
+#include "gui_test_support.h"
 #include "shell/controls.h"
 #include "shell/desktop.h"
 #include "shell/main_window.h"
 #include "test_support.h"
 
-// Under the leak checker: fontconfig keeps its caches for the life of the process by design.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace vantaro::shell {
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "shell_gui_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept to the end of the process: Qt's own clean-up at exit expects it still there.
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
-
-// Waits for the condition while the event loop runs; the bound only ends a hung test.
-bool WaitFor(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, 60000);
-}
+using test::DropPaths;
+using test::WaitFor;
 
 void Touch(const std::string& path) {
     std::ofstream(path) << "x";
-}
-
-// A real drag and drop of local paths onto a widget.
-void DropPaths(QWidget* target, const QStringList& paths) {
-    QMimeData mime;
-    QList<QUrl> urls;
-    for (const QString& path : paths) urls.push_back(QUrl::fromLocalFile(path));
-    mime.setUrls(urls);
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    ASSERT_TRUE(drop.isAccepted());
 }
 
 QString Cell(QAbstractItemModel* model, int row, int column) {
@@ -78,7 +47,7 @@ QMessageBox* OpenNotice() {
 class ShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        App();
+        test::GuiApp();
         desktop = std::make_unique<Desktop>(run.Path().string());
         window = &desktop->Window();
         window->show();

@@ -1,4 +1,4 @@
-#include "shell/processing_list_model.h"
+#include "shell/checked_table_model.h"
 
 #include <mutex>
 #include <set>
@@ -11,9 +11,9 @@ namespace {
 constexpr size_t kMaxDirtyCells = 2048;
 }  // namespace
 
-struct ProcessingListModel::Pending {
+struct CheckedTableModel::Pending {
     std::mutex mutex;
-    ProcessingListModel* model = nullptr;  // null once the model has gone
+    CheckedTableModel* model = nullptr;  // null once the model has gone
     bool flushQueued = false;
     bool reset = false;
     bool everything = false;
@@ -42,21 +42,25 @@ struct ProcessingListModel::Pending {
     }
 };
 
-ProcessingListModel::ProcessingListModel(core::ProcessingList& list, QObject* parent)
-    : QAbstractTableModel(parent), list_(list), pending_(std::make_shared<Pending>()) {
+CheckedTableModel::CheckedTableModel(std::unique_ptr<TableSource> source, QStringList headers,
+                                     QObject* parent)
+    : QAbstractTableModel(parent),
+      source_(std::move(source)),
+      headers_(std::move(headers)),
+      pending_(std::make_shared<Pending>()) {
     pending_->model = this;
-    rows_ = list_.RowCount();
-    list_.SetListener(
+    rows_ = source_->RowCount();
+    source_->SetListener(
         [pending = pending_](const core::ListChange& change) { pending->Note(change); });
 }
 
-ProcessingListModel::~ProcessingListModel() {
-    list_.SetListener({});
+CheckedTableModel::~CheckedTableModel() {
+    source_->SetListener({});
     std::lock_guard lock(pending_->mutex);
     pending_->model = nullptr;
 }
 
-void ProcessingListModel::Flush() {
+void CheckedTableModel::Flush() {
     bool reset = false;
     bool everything = false;
     std::set<std::pair<int, int>> cells;
@@ -69,13 +73,13 @@ void ProcessingListModel::Flush() {
     }
     if (reset) {
         beginResetModel();
-        rows_ = list_.RowCount();
+        rows_ = source_->RowCount();
         endResetModel();
         return;
     }
     if (rows_ == 0) return;
     if (everything) {
-        emit dataChanged(index(0, 0), index(rows_ - 1, core::kColumnCount - 1));
+        emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
         return;
     }
     for (const auto& [row, column] : cells) {
@@ -85,42 +89,50 @@ void ProcessingListModel::Flush() {
     }
 }
 
-int ProcessingListModel::rowCount(const QModelIndex& parent) const {
+int CheckedTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
 }
 
-int ProcessingListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : core::kColumnCount;
+int CheckedTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(headers_.size());
 }
 
-QVariant ProcessingListModel::data(const QModelIndex& index, int role) const {
+QVariant CheckedTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole) {
-        return QString::fromStdString(list_.Cell(index.row(), index.column()));
+        return QString::fromStdString(source_->Cell(index.row(), index.column()));
     }
-    if (role == Qt::CheckStateRole && index.column() == core::kId) {
-        return list_.Checked(index.row()) ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::CheckStateRole && index.column() == 0) {
+        return source_->Checked(index.row()) ? Qt::Checked : Qt::Unchecked;
     }
     return {};
 }
 
-bool ProcessingListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::CheckStateRole || index.column() != core::kId) return false;
-    list_.SetChecked(index.row(), value.toInt() == Qt::Checked);
+bool CheckedTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::CheckStateRole || index.column() != 0) return false;
+    source_->SetChecked(index.row(), value.toInt() == Qt::Checked);
     return true;
 }
 
-Qt::ItemFlags ProcessingListModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags CheckedTableModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == core::kId) result |= Qt::ItemIsUserCheckable;
+    if (index.column() == 0) result |= Qt::ItemIsUserCheckable;
     return result;
 }
 
-QVariant ProcessingListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant CheckedTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-    if (section < 0 || section >= core::kColumnCount) return {};
-    const auto header = core::kColumnHeaders[static_cast<size_t>(section)];
-    return QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size()));
+    if (section < 0 || section >= headers_.size()) return {};
+    return headers_[section];
+}
+
+QStringList CheckedTableModel::HeaderTexts(const std::string_view* headers, int count) {
+    QStringList texts;
+    for (int column = 0; column < count; ++column) {
+        texts.push_back(QString::fromUtf8(headers[column].data(),
+                                          static_cast<qsizetype>(headers[column].size())));
+    }
+    return texts;
 }
 
 }  // namespace vantaro::shell
