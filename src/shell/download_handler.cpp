@@ -63,7 +63,7 @@ class DownloadPage : public QObject {
         });
         QPointer<DownloadPage> page(this);
         services_.shutdown.Add([page] {
-            if (page) page->StopAll();
+            if (DownloadPage* alive = page.data()) alive->StopAll();
         });
     }
 
