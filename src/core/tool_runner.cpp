@@ -5,7 +5,8 @@
 
 namespace vantaro::core {
 
-RunResult ToolRunner::Run(const std::vector<std::string>& argv, const ChunkHandler& onChunk) {
+RunResult ToolRunner::Run(const std::vector<std::string>& argv, const ChunkHandler& onChunk,
+                          const std::function<bool()>& cancelled) {
     RunResult result;
     auto child = platform::ChildProcess::Spawn(argv, {}, &result.error);
     if (!child) return result;
@@ -13,6 +14,7 @@ RunResult ToolRunner::Run(const std::vector<std::string>& argv, const ChunkHandl
     {
         std::lock_guard lock(mutex_);
         live_.insert(child.get());
+        if (cancelled && cancelled()) child->TerminateGroup();
     }
 
     OutputChunker chunker([&onChunk](std::string_view chunk) {

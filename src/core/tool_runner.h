@@ -29,8 +29,11 @@ class ToolRunner {
   public:
     using ChunkHandler = std::function<void(std::string_view chunk)>;
 
-    // Blocks until the tool has exited and its output is drained.
-    RunResult Run(const std::vector<std::string>& argv, const ChunkHandler& onChunk);
+    // Blocks until the tool has exited and its output is drained. `cancelled`, when given, is
+    // asked once the tool is registered for Terminate: a stop that came just before the start
+    // then ends the tool at once instead of slipping through between a check and the start.
+    RunResult Run(const std::vector<std::string>& argv, const ChunkHandler& onChunk,
+                  const std::function<bool()>& cancelled = {});
     // Ends the process group of every run in progress; does nothing when none is.
     void Terminate();
     bool Running() const;

@@ -92,14 +92,17 @@ bool DownloadRunner::RunRow(int row) {
     settings.threads = controls_.Text(kThreadsControl);
     settings.saveFolder = controls_.Text(kSaveFolderControl);
     bool completed = false;
-    auto result = tool_.Run(DownloadCommand(settings, address, name), [&](std::string_view chunk) {
-        auto effect = parser_.Parse(chunk, progressBar_);
-        if (!effect.log.empty()) Log(effect.log);
-        if (effect.mediaInfo && events_.mediaInfo) events_.mediaInfo(*effect.mediaInfo);
-        if (effect.progress) SetProgress(*effect.progress);
-        if (effect.size) list_.SetCell(row, kState, *effect.size);
-        completed = completed || effect.completed;
-    });
+    auto result = tool_.Run(
+        DownloadCommand(settings, address, name),
+        [&](std::string_view chunk) {
+            auto effect = parser_.Parse(chunk, progressBar_);
+            if (!effect.log.empty()) Log(effect.log);
+            if (effect.mediaInfo && events_.mediaInfo) events_.mediaInfo(*effect.mediaInfo);
+            if (effect.progress) SetProgress(*effect.progress);
+            if (effect.size) list_.SetCell(row, kState, *effect.size);
+            completed = completed || effect.completed;
+        },
+        [this] { return scheduler_.StopRequested(); });
     if (!result.started) Log("无法启动下载工具：" + result.error + "\r\n\r\n");
     return completed && !result.terminated;
 }

@@ -66,6 +66,13 @@ TEST(ToolRunner, TerminateEndsTheWholeProcessGroup) {
     EXPECT_FALSE(runner.Running());
 }
 
+TEST(ToolRunner, AStopThatCameJustBeforeTheStartEndsTheTool) {
+    ToolRunner runner;
+    auto result = runner.Run({test::FakeTool(), "--sleep-ms", "60000"}, {}, [] { return true; });
+    EXPECT_TRUE(result.started);
+    EXPECT_TRUE(result.terminated);
+}
+
 TEST(RunRowStep, TheRowTellsHowTheRunEnded) {
     struct Case {
         std::vector<std::string> args;
