@@ -13,9 +13,10 @@ struct PartDefinition {
     const char* text;
 };
 
-// Widths and texts of the window definition.
+// Texts of the window definition. The memory part is wider than designed and the adapter part
+// narrower, so that "内存:24GB" fits beside its icon.
 constexpr PartDefinition kParts[] = {
-    {300, "CPU:"}, {290, "显卡:"}, {80, "内存:"}, {120, "CPU使用:"}, {50, ""}};
+    {300, "CPU:"}, {270, "显卡:"}, {100, "内存:"}, {120, "CPU使用:"}, {50, ""}};
 
 }  // namespace
 
