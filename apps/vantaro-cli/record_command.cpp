@@ -1,6 +1,8 @@
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
 #include "cli_arguments.h"
@@ -35,6 +37,9 @@ std::string SaveFolder(const std::string& folder) {
     if (path.empty() || path.back() != '/') path += '/';
     return path;
 }
+
+// How long the tool may take to start recording before the seconds count anyway.
+constexpr auto kStartGrace = std::chrono::seconds(30);
 
 bool IsCompleteFile(const std::string& path) {
     std::error_code error;
@@ -72,13 +77,29 @@ int RunRecord(const std::vector<std::string>& args) {
     if (error) return Refuse("无法创建保存目录：" + settings.savePath);
 
     const std::string output = *recorder::RecordingOutputPath(settings);
-    recorder::RecorderShell shell(
-        [](const recorder::ConsoleUpdate& update) { std::cerr << update.text << std::flush; });
+    // "q" goes N seconds after the command, but never before the tool reads its inputs ("Press
+    // [q] to stop"): opening the screen and the sound server can take a while on a busy
+    // machine, and "q" before that would leave a stub.
+    std::mutex mutex;
+    std::condition_variable recording;
+    bool started = false;
+    recorder::RecorderShell shell([&](const recorder::ConsoleUpdate& update) {
+        std::cerr << update.text << std::flush;
+        if (update.text.find("Press [q]") == std::string::npos) return;
+        std::lock_guard lock(mutex);
+        started = true;
+        recording.notify_all();
+    });
     recorder::RecorderShellOptions shellOptions;
     shellOptions.workingDirectory = runDirectory;
     if (!shell.Start(shellOptions)) return kExitSomeFailed;
     shell.Send(recorder::ShellCommandLine(*recorder::BuildRecordingCommand(settings)));
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const auto stopAt = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    {
+        std::unique_lock lock(mutex);
+        recording.wait_for(lock, kStartGrace, [&] { return started; });
+    }
+    std::this_thread::sleep_until(stopAt);
     const auto ending = shell.Close();
 
     if (!ending.endedByItself || ending.exitCode != 0 || !IsCompleteFile(output)) {

@@ -124,6 +124,13 @@ ProbeResult Probe(const std::string& path) {
     return probe;
 }
 
+double VideoDuration(const std::string& path) {
+    auto result = RunProgramStdout({Ffprobe(), "-v", "error", "-select_streams", "v:0",
+                                    "-show_entries", "stream=duration", "-of",
+                                    "default=noprint_wrappers=1:nokey=1", path});
+    return result.exitCode == 0 ? std::atof(result.output.c_str()) : 0;
+}
+
 void NoticeRecorder::PlayCompletionSound() {
     std::lock_guard lock(mutex_);
     ++sounds_;

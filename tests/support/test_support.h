@@ -53,6 +53,9 @@ struct ProbeResult {
     double duration = 0;
 };
 ProbeResult Probe(const std::string& path);
+// The duration of the first video stream alone, 0 when unknown. A recording's sound may start
+// late on a busy machine, which stretches the container's duration but not the picture's.
+double VideoDuration(const std::string& path);
 
 // Records completion notices instead of showing them.
 class NoticeRecorder final : public platform::SoundPlayer, public platform::BalloonNotifier {
