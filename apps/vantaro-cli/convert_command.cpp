@@ -38,8 +38,10 @@ int RunConvert(const std::vector<std::string>& args) {
     const std::string root = core::AbsolutePath(options.ValueOr("out", "."));
     const int formatIndex = FormatIndex(options.ValueOr("format", "mp4"));
 
+    // A drop names something that exists; a mistyped path would otherwise list (and convert)
+    // every video beside it.
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) std::cerr << "找不到路径：" << path << "\n";
+    if (!std::filesystem::exists(path, error)) return Refuse("找不到路径：" + path);
     core::DropImport(processing.list, path);
     processing.controls.Set(operations::kOutputRootControl, root);
     processing.controls.Set(operations::kFormatControl, std::to_string(formatIndex));

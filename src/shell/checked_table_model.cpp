@@ -102,6 +102,13 @@ QVariant CheckedTableModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) {
         return QString::fromStdString(source_->Cell(index.row(), index.column()));
     }
+    if (role == Qt::TextAlignmentRole) {
+        const auto alignment = alignments_.constFind(index.column());
+        if (alignment != alignments_.constEnd()) {
+            return (*alignment | Qt::AlignVCenter).toInt();
+        }
+        return {};
+    }
     if (role == Qt::CheckStateRole && index.column() == 0) {
         return source_->Checked(index.row()) ? Qt::Checked : Qt::Unchecked;
     }
@@ -124,6 +131,10 @@ QVariant CheckedTableModel::headerData(int section, Qt::Orientation orientation,
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
     if (section < 0 || section >= headers_.size()) return {};
     return headers_[section];
+}
+
+void CheckedTableModel::SetColumnAlignment(int column, Qt::Alignment alignment) {
+    alignments_.insert(column, alignment);
 }
 
 QStringList CheckedTableModel::HeaderTexts(const std::string_view* headers, int count) {

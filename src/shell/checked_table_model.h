@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -62,6 +63,8 @@ class CheckedTableModel : public QAbstractTableModel {
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // Columns are left-aligned unless set otherwise here.
+    void SetColumnAlignment(int column, Qt::Alignment alignment);
 
   private:
     struct Pending;
@@ -72,6 +75,7 @@ class CheckedTableModel : public QAbstractTableModel {
 
     std::unique_ptr<TableSource> source_;
     const QStringList headers_;
+    QHash<int, Qt::Alignment> alignments_;
     int rows_ = 0;  // changed only when a reset is handled
     // Shared with the table's listener, which may still be running on a worker thread while
     // this model goes away.

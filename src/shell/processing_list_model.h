@@ -9,7 +9,11 @@ namespace vantaro::shell {
 class ProcessingListModel : public CheckedTableModel {
   public:
     explicit ProcessingListModel(core::ProcessingList& list, QObject* parent = nullptr)
-        : CheckedTableModel(list, core::kColumnHeaders, parent), list_(list) {}
+        : CheckedTableModel(list, core::kColumnHeaders, parent), list_(list) {
+        for (int column : {core::kDuration, core::kProgress, core::kStatus}) {
+            SetColumnAlignment(column, Qt::AlignHCenter);
+        }
+    }
 
     core::ProcessingList& List() { return list_; }
 

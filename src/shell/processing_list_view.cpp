@@ -15,7 +15,7 @@ namespace vantaro::shell {
 
 namespace {
 // Column widths of the window definition, in pixels.
-constexpr int kColumnWidths[core::kColumnCount] = {50, 220, 150, 70, 60, 60, 80, 90};
+constexpr int kColumnWidths[core::kColumnCount] = {50, 135, 195, 80, 80, 50, 100, 100};
 }  // namespace
 
 ProcessingListView::ProcessingListView(core::ProcessingContext& context, QWidget* parent)

@@ -160,6 +160,15 @@ TEST_F(ShellTest, DropsFillTheListAndThePathBoxes) {
     EXPECT_EQ(Cell(model, 1, 2), "c.MP4");
     EXPECT_EQ(Cell(model, 2, 2), "b.mkv");
     EXPECT_EQ(Cell(model, 2, 1), QString::fromStdString(videos / "b.mkv"));
+    // The designed widths, and duration, progress and status centred.
+    const int widths[] = {50, 135, 195, 80, 80, 50, 100, 100};
+    for (int column = 0; column < 7; ++column) {  // the last one stretches to the edge
+        EXPECT_EQ(list->columnWidth(column), widths[column]) << column;
+        const int alignment = model->index(0, column).data(Qt::TextAlignmentRole).toInt();
+        const bool centred = column == 3 || column == 4;
+        EXPECT_EQ((alignment & Qt::AlignHCenter) != 0, centred) << column;
+    }
+    EXPECT_TRUE(model->index(0, 7).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHCenter);
 
     // On an edit box each dropped file replaces the text: the last one stays.
     auto* subtitle = Find<QLineEdit>("编辑框_字幕路径");

@@ -42,6 +42,8 @@ TEST(CliConvert, ARowThatFailsGivesExitOne) {
 
 TEST(CliConvert, RefusalsAndUsageErrorsGiveExitTwo) {
     test::TempDir dir;
+    // A video beside the missing path must not be taken up in its place.
+    { std::ofstream(dir / "beside.mp4") << "x"; }
     struct Case {
         std::vector<std::string> args;
         std::string message;
