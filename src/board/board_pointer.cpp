@@ -13,6 +13,9 @@ namespace vantaro::board {
 
 void Board::LeftButtonDown(QPoint point) {
     start_ = current_ = point;
+    // A move handed to the desktop ends without a release reaching the board; a new press
+    // starts afresh, so that the drag after it draws and writes the size.
+    movingBoard_ = false;
     fields_.SetText(kRemovalXControl, std::to_string(point.x()));
     fields_.SetText(kRemovalYControl, std::to_string(point.y()));
     PlainWindow* board = state_.board;

@@ -48,6 +48,8 @@ core::BatchRunner::Worker EffectChainWorker(core::ProcessingContext& context, st
             if (in == temp) fs::remove(temp, error);
             if (!result.started || result.terminated || result.exitCode != 0) return;
         }
+        // Each step shows its row as it ends; a row without a step is shown all the same.
+        if (first && context.showRow) context.showRow(row.row);
     };
 }
 

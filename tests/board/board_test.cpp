@@ -142,6 +142,19 @@ TEST_F(BoardTest, MoveModeOnASmallerPictureMovesTheBoardAndWritesOnlyXAndY) {
     EXPECT_EQ(Fields(), (std::vector<std::string>{"20", "10", "1", ""}));
 }
 
+TEST_F(BoardTest, ARectangleDragAfterAMoveWhoseReleaseNeverCameWritesTheSize) {
+    PlainWindow* board = LoadPicture(200, 100);
+    ASSERT_NE(board, nullptr);
+    // The desktop took over the move, so its release went to the desktop, not to the board.
+    test::Press(board, {20, 10});
+    window->SelectWatermark();
+    test::Press(board, {30, 20});
+    test::MoveTo(board, {90, 60});
+    EXPECT_EQ(state.mainCanvas.Pixel(30, 40), 255u);
+    test::Release(board, {90, 60});
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"30", "20", "60", "40"}));
+}
+
 TEST_F(BoardTest, ConfirmClosesTheBoardAndTheWindowAndKeepsTheFields) {
     PlainWindow* board = LoadPicture(400, 300);
     ASSERT_NE(board, nullptr);

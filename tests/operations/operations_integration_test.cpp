@@ -124,4 +124,14 @@ TEST(ToolCapabilities, NvencFallsBackToSoftwareWhereItDoesNotOpen) {
     EXPECT_FALSE(DelogoTakesBand(test::Ffmpeg()));  // Debian's 5.1 dropped it
 }
 
+TEST(EffectChain, WithNoRecipeCheckedTheRowIsOnlyMadeReadyAndShown) {
+    EffectsFixture f;
+    std::vector<int> shown;
+    f.context.showRow = [&](int row) { shown.push_back(row); };
+    f.Check({});
+    EXPECT_EQ(f.RunRow(), "准备就绪...");
+    EXPECT_EQ(shown, std::vector<int>{0});
+    EXPECT_FALSE(std::filesystem::exists(f.Ok()));
+}
+
 }  // namespace vantaro::operations
