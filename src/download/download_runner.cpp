@@ -29,7 +29,7 @@ bool DownloadRunner::Start() {
     // The earlier chain's thread has handed back the running flag as its last act.
     JoinChainThread();
     const int first = FirstRowToStart(list_);
-    if (!ChainGoesOnWith(list_, first)) {
+    if (first < 0) {
         if (events_.chainEnded) events_.chainEnded();
         scheduler_.EndChain();
         return true;

@@ -24,6 +24,8 @@ bool ChainGoesOnWith(const DownloadList& list, int row) {
 }
 
 std::string NameRefusal(std::string_view name) {
+    // The file would be the hidden ".mp4", which the next row without a name overwrites.
+    if (name.empty()) return "文件名称为空，已跳过该行。\r\n\r\n";
     if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
         name.find("..") != std::string_view::npos) {
         return "文件名称不能含有“/”、“\\”或“..”，已跳过：" + std::string(name) + "\r\n\r\n";

@@ -36,7 +36,8 @@ class DownloadScheduler {
 };
 
 // The row a press of Start begins with: the first row not yet "下载完成" or "已经完成"; -1 when
-// every row is.
+// every row is. That row is taken up whatever it holds: one without an address or a name ends
+// at once, so that a press of Start always gets past it.
 int FirstRowToStart(const DownloadList& list);
 
 // Whether the chain takes up the row: it exists and has a file name. A row without a name ends
@@ -44,7 +45,7 @@ int FirstRowToStart(const DownloadList& list);
 bool ChainGoesOnWith(const DownloadList& list, int row);
 
 // Why a row's file name is refused, or the empty text when it may be used. A name must stay
-// inside the save folder, so it may hold neither a separator nor "..".
+// inside the save folder, so it may hold neither a separator nor "..", and must not be empty.
 std::string NameRefusal(std::string_view name);
 
 // The output file: the save folder, the name and ".mp4". The separator is added when the typed

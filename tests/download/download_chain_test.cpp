@@ -101,10 +101,14 @@ TEST(DownloadChain, RowsDownloadInTurnUntilARowWithoutAName) {
     EXPECT_NEAR(probe.duration, 4, 0.5);
     EXPECT_FALSE(std::filesystem::exists(page.Saved("d")));
 
-    // The next Start begins at the row without a name, which ends the chain at once.
+    // The next Start takes up the row without a name, which ends at once without writing a
+    // nameless file, and the chain goes on past it.
     ASSERT_TRUE(page.runner->Start());
     page.runner->WaitUntilIdle();
-    EXPECT_EQ(page.ended.size(), 2u);
+    EXPECT_EQ(page.ended, (std::map<int, bool>{{0, true}, {1, false}, {2, false}, {3, true}}));
+    EXPECT_EQ(Count(page.log, "文件名称为空"), 1u);
+    EXPECT_TRUE(std::filesystem::exists(page.Saved("d")));
+    EXPECT_FALSE(std::filesystem::exists(page.Saved("")));
 }
 
 TEST(DownloadChain, StopDuringRowTwoOfFiveEndsItsToolAndTheChain) {

@@ -77,7 +77,7 @@ TEST(DownloadCommand, AddressAndNameStayOneArgumentAndWebPlaylistsReachOnlyTheWe
     settings.saveFolder = "-rel";
     EXPECT_EQ(DownloadCommand(settings, "u", "a").back(), "./-rel/a.mp4");
 
-    for (const char* name : {"../up", "a/b", "..", "a\\b"})
+    for (const char* name : {"../up", "a/b", "..", "a\\b", ""})
         EXPECT_NE(NameRefusal(name), "") << name;
     for (const char* name : {"a", "视频.第1集", "-x"}) EXPECT_EQ(NameRefusal(name), "") << name;
 }
