@@ -30,7 +30,9 @@ std::optional<int> OperationCommand::Prepare() {
     if (options_.Positional().size() != 1) return Refuse("usage: vantaro-cli " + usage_);
     const std::string path = core::AbsolutePath(options_.Positional()[0]);
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) std::cerr << "找不到路径：" << path << "\n";
+    // A drop names something that exists; a mistyped path would otherwise list (and process)
+    // every video beside it.
+    if (!std::filesystem::exists(path, error)) return Refuse("找不到路径：" + path);
     core::DropImport(Processing().list, path);
     outputRoot_ = core::AbsolutePath(options_.ValueOr("out", "."));
     Controls().Set(operations::kOutputRootControl, outputRoot_);

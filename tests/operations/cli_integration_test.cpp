@@ -98,6 +98,11 @@ TEST(OperationsCli, RefusalsAndBadTypedValues) {
         auto run = f.Cli(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args[0] << "\n" << run.output;
     }
+    // A mistyped path is refused, not read as a drop of the videos beside it.
+    auto run = test::RunProgram(
+        {test::Cli(), "clip", "--out", f.dir.Path().string(), f.dir / "in/missing.mp4"});
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "已剪辑视频/main_.mp4"));
 }
 
 TEST(OperationsCli, ProbePrintsTheFrameSize) {
