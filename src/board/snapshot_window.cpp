@@ -92,7 +92,10 @@ SnapshotWindow::SnapshotWindow(core::ProcessingContext& context, RemovalFields& 
 }
 
 SnapshotWindow::~SnapshotWindow() {
-    // The run's end is posted to this window; wait for it so that nothing outlives the window.
+    // The run's end is posted to this window; end the tool and wait for the worker so that
+    // nothing outlives the window, and a late frame of a long video never holds the close.
+    closing_ = true;
+    snapshotRunner_.Terminate();
     if (snapshotWorker_.joinable()) snapshotWorker_.join();
 }
 
@@ -113,7 +116,8 @@ void SnapshotWindow::TakeSnapshot() {
     snapshotButton_->setEnabled(false);
     snapshotWorker_ = std::thread(
         [this, &context = context_, tool = tool.path, time = timeEdit_->text().toStdString()] {
-            operations::RunSnapshot(context, tool, time);
+            operations::RunSnapshot(context, snapshotRunner_, tool, time,
+                                    [this] { return closing_.load(); });
             QMetaObject::invokeMethod(
                 this,
                 [this] {

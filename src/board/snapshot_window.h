@@ -10,6 +10,7 @@
 #include "board/board_state.h"
 #include "board/mouse_hook.h"
 #include "board/removal_fields.h"
+#include "core/tool_runner.h"
 
 class QLineEdit;
 class QPushButton;
@@ -77,6 +78,9 @@ class SnapshotWindow final : public QWidget {
     PaletteHost* paletteHost_ = nullptr;
     EdgeAutoHide edge_;
     GlobalMouseHook* mouseHook_ = nullptr;
+    // The snapshot's own runner: closing the window ends its tool instead of waiting for it.
+    core::ToolRunner snapshotRunner_;
+    std::atomic<bool> closing_{false};
     std::thread snapshotWorker_;
     std::atomic<bool> snapshotRunning_{false};
 };

@@ -18,8 +18,9 @@ std::vector<std::string> BuildSnapshotCommand(const std::string& tool, const std
             "image2", "-ss", time, core::ToolPathArgument(output)};
 }
 
-SnapshotRun RunSnapshot(core::ProcessingContext& context, const std::string& tool,
-                        const std::string& time) {
+SnapshotRun RunSnapshot(core::ProcessingContext& context, core::ToolRunner& runner,
+                        const std::string& tool, const std::string& time,
+                        const std::function<bool()>& cancelled) {
     SnapshotRun run;
     run.file = SnapshotFilePath(context.runDirectory);
     std::error_code error;
@@ -29,11 +30,13 @@ SnapshotRun RunSnapshot(core::ProcessingContext& context, const std::string& too
     // but a failure leaves the row's status alone; the missing picture is what tells the user.
     const int row = context.lastWorkedRow;
     const std::string video = context.list.Cell(row, core::kVideoPath);
-    run.result = context.runner.Run(BuildSnapshotCommand(tool, video, time, run.file),
-                                    [&](std::string_view chunk) {
-                                        if (context.console) context.console(chunk);
-                                        core::ApplyChunk(context, row, chunk);
-                                    });
+    run.result = runner.Run(
+        BuildSnapshotCommand(tool, video, time, run.file),
+        [&](std::string_view chunk) {
+            if (context.console) context.console(chunk);
+            core::ApplyChunk(context, row, chunk);
+        },
+        cancelled);
     if (!run.result.started && context.console) context.console(run.result.error);
     return run;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,14 @@ std::vector<std::string> BuildSnapshotCommand(const std::string& tool, const std
 // The frame snapshot of the last worked row: deletes an old snapshot file, runs the tool on the
 // row's video with its output shown on the console and parsed into that row, and returns the
 // snapshot file's path. Runs on the calling thread until the tool has ended; call it from a
-// worker, never from the window thread.
+// worker, never from the window thread. `runner` is the caller's own, so that closing the
+// snapshot window can end this run without touching a processing batch.
 struct SnapshotRun {
     std::string file;
     core::RunResult result;
 };
-SnapshotRun RunSnapshot(core::ProcessingContext& context, const std::string& tool,
-                        const std::string& time);
+SnapshotRun RunSnapshot(core::ProcessingContext& context, core::ToolRunner& runner,
+                        const std::string& tool, const std::string& time,
+                        const std::function<bool()>& cancelled = {});
 
 }  // namespace vantaro::operations

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "board/snapshot_window.h"
 #include "board_test_support.h"
@@ -66,6 +68,39 @@ TEST(SnapshotWindow, SnapshotOfAClipGivesABoardOfItsSizeAndRemovesTheFile) {
     EXPECT_FALSE(std::filesystem::exists(operations::SnapshotFilePath(context.runDirectory)));
     EXPECT_EQ(state.mode, BoardMode::Move);
     delete window;
+    unsetenv("VANTARO_FFMPEG");
+}
+
+TEST(SnapshotWindow, ClosingDuringASnapshotEndsTheToolInsteadOfWaitingForIt) {
+    test::EnsureApplication();
+    test::TempDir run;
+    // A tool that never finishes on its own and tells which process it is.
+    const std::string tool = run / "slow-tool";
+    const std::string pidFile = run / "pid";
+    {
+        std::ofstream script(tool);
+        script << "#!/bin/sh\necho $$ > '" << pidFile << "'\nexec sleep 600\n";
+    }
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    setenv("VANTARO_FFMPEG", tool.c_str(), 1);
+    test::NoticeRecorder notices;
+    core::ProcessingContext context(notices, notices);
+    context.runDirectory = run.Path().string();
+    test::FieldMap fields;
+    BoardState state;
+    auto* window = new SnapshotWindow(context, fields, &state);
+    window->findChild<QPushButton*>("按钮_视频截图")->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::error_code error;
+            return std::filesystem::file_size(pidFile, error) > 0 && !error;
+        },
+        30000));
+    pid_t pid = 0;
+    std::ifstream(pidFile) >> pid;
+    ASSERT_GT(pid, 0);
+    delete window;  // returns once the tool has been ended and reaped
+    EXPECT_NE(::kill(pid, 0), 0);
     unsetenv("VANTARO_FFMPEG");
 }
 
