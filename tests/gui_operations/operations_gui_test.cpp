@@ -13,6 +13,7 @@
 
 #include "core/drop_import.h"
 #include "core/processing_context.h"
+#include "gui_test_support.h"
 #include "operations/clip.h"
 #include "operations/conversion.h"
 #include "operations/effect_chain.h"
@@ -24,23 +25,8 @@
 #include "shell/main_window.h"
 #include "test_support.h"
 
-// Under the leak checker: fontconfig keeps its caches for the life of the process by design.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace vantaro::shell {
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "operations_gui_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept to the end of the process: Qt's own clean-up at exit expects it still there.
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
 
 QMessageBox* OpenNotice() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -57,7 +43,7 @@ QString Cell(QAbstractItemModel* model, int row, int column) {
 class OperationsPagesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        App();
+        test::GuiApp();
         desktop = std::make_unique<Desktop>(run.Path().string());
         window = &desktop->Window();
         window->show();

@@ -7,34 +7,15 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "gui_test_support.h"
 #include "recorder/recorder_page.h"
 #include "shell/desktop.h"
 #include "shell/main_window.h"
 #include "shell/recorder_console.h"
 #include "test_support.h"
 
-// Under the leak checker: fontconfig keeps its caches for the life of the process by design.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace vantaro::shell {
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "recorder_gui_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept to the end of the process: Qt's own clean-up at exit expects it still there.
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
-
-// Waits for the condition while the event loop runs; the bound only ends a hung test.
-bool WaitFor(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, 60000);
-}
 
 bool SoundServerRuns() {
     return test::RunProgram({"pactl", "info"}).exitCode == 0;
@@ -59,7 +40,7 @@ TEST(RecorderConsoleBox, ClearsOnRequestAndRewritesTheLineAfterACarriageReturn) 
          "frame= 9\nsummary\n"},
         {"CR LF cut by a read", {{false, "done\r"}, {false, "\n$ "}}, "done\n$ "},
     };
-    App();
+    test::GuiApp();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QPlainTextEdit box;
@@ -78,7 +59,7 @@ class RecorderTabTest : public ::testing::Test {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no X display to record";
         if (test::Ffmpeg().empty() || test::Ffprobe().empty()) GTEST_SKIP() << "no ffmpeg";
-        App();
+        test::GuiApp();
         desktop = std::make_unique<Desktop>(run.Path().string());
         window = &desktop->Window();
         tab = window->recording;
@@ -94,7 +75,7 @@ class RecorderTabTest : public ::testing::Test {
     // Selects the tab and waits for the shell's banner.
     void OpenTab() {
         window->tabs->setCurrentWidget(tab);
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(test::WaitFor([&] {
             return ConsoleShows(QString::fromUtf8(recorder::kRecorderBanner.data(),
                                                   recorder::kRecorderBanner.size()));
         }));
@@ -102,7 +83,7 @@ class RecorderTabTest : public ::testing::Test {
     // Waits until the tool reports that it has recorded past the given second.
     bool RecordedPast(int second) {
         const std::string pattern = "time=00:00:0[" + std::to_string(second) + "-9]";
-        return WaitFor([&] { return ConsoleMatches(pattern.c_str()); });
+        return test::WaitFor([&] { return ConsoleMatches(pattern.c_str()); });
     }
     std::string RecordingFolder() const { return recorder::RecordingFolder(run.Path().string()); }
 
@@ -119,7 +100,7 @@ TEST_F(RecorderTabTest, SelectingTheTabKeepsOneShellAndResetsTheSavePath) {
 
     // "q" with no recording is a command the shell does not know: its complaint shows.
     tab->stop->click();
-    ASSERT_TRUE(WaitFor([&] { return Console().count(QStringLiteral("not found")) == 1; }));
+    ASSERT_TRUE(test::WaitFor([&] { return Console().count(QStringLiteral("not found")) == 1; }));
 
     // Back on the tab, the same shell answers: a new one would have cleared the box for its
     // banner.
@@ -128,7 +109,7 @@ TEST_F(RecorderTabTest, SelectingTheTabKeepsOneShellAndResetsTheSavePath) {
     window->tabs->setCurrentWidget(tab);
     EXPECT_EQ(tab->saveFolder->text().toStdString(), RecordingFolder());
     tab->stop->click();
-    ASSERT_TRUE(WaitFor([&] { return Console().count(QStringLiteral("not found")) == 2; }));
+    ASSERT_TRUE(test::WaitFor([&] { return Console().count(QStringLiteral("not found")) == 2; }));
     EXPECT_EQ(Console().count(QString::fromUtf8(recorder::kRecorderBanner.data())), 1);
 }
 
@@ -166,10 +147,10 @@ TEST_F(RecorderTabTest, StartAndStopGiveAPlayableRecording) {
             tab->stop->click();
         }
         // The tool's closing summary, printed once the file is finished.
-        ASSERT_TRUE(WaitFor([&] { return ConsoleShows(QStringLiteral("muxing overhead")); }));
+        ASSERT_TRUE(test::WaitFor([&] { return ConsoleShows(QStringLiteral("muxing overhead")); }));
         const std::string file = RecordingFolder() + c.file;
         test::ProbeResult probe;
-        ASSERT_TRUE(WaitFor([&] { return (probe = test::Probe(file)).ok; })) << file;
+        ASSERT_TRUE(test::WaitFor([&] { return (probe = test::Probe(file)).ok; })) << file;
         EXPECT_TRUE(probe.hasVideo);
         EXPECT_GT(probe.width, 0);
         EXPECT_EQ(probe.hasAudio, c.sound);

@@ -125,9 +125,9 @@ ProbeResult Probe(const std::string& path) {
 }
 
 double VideoDuration(const std::string& path) {
-    auto result = RunProgramStdout({Ffprobe(), "-v", "error", "-select_streams", "v:0",
-                                    "-show_entries", "stream=duration", "-of",
-                                    "default=noprint_wrappers=1:nokey=1", path});
+    auto result =
+        RunProgramStdout({Ffprobe(), "-v", "error", "-select_streams", "v:0", "-show_entries",
+                          "stream=duration", "-of", "default=noprint_wrappers=1:nokey=1", path});
     return result.exitCode == 0 ? std::atof(result.output.c_str()) : 0;
 }
 
