@@ -14,10 +14,13 @@ bool IsErrorStatus(std::string_view text) {
 }  // namespace
 
 RunResult RunRowStep(ProcessingContext& context, const std::vector<std::string>& argv, int row) {
-    RunResult result = context.runner.Run(argv, [&](std::string_view chunk) {
-        if (context.console) context.console(chunk);
-        ApplyChunk(context, row, chunk);
-    });
+    RunResult result = context.runner.Run(
+        argv,
+        [&](std::string_view chunk) {
+            if (context.console) context.console(chunk);
+            ApplyChunk(context, row, chunk);
+        },
+        [&] { return context.closing.load(); });
     if (result.terminated) {
         context.list.SetCell(row, kStatus, std::string(status::kStopped));
     } else if (!result.started) {

@@ -31,6 +31,8 @@ struct ProcessingContext {
     std::function<void(std::string_view)> console;
     // Scrolls the list to a row once a step of it has run. May be empty.
     std::function<void(int row)> showRow;
+    // Set when the program closes: a step that a worker starts after that ends at once.
+    std::atomic<bool> closing{false};
     // The zero-based row a processing worker last took up; the frame snapshot reads it.
     std::atomic<int> lastWorkedRow{0};
     // Declared last so that it is destroyed first: its threads use everything above.

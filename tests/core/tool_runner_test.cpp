@@ -94,4 +94,14 @@ TEST(RunRowStep, TheRowTellsHowTheRunEnded) {
     }
 }
 
+TEST(RunRowStep, AStepStartedWhileTheProgramClosesEndsAtOnce) {
+    test::NoticeRecorder notices;
+    ProcessingContext context(notices, notices);
+    context.list.AppendRow({});
+    context.closing = true;
+    auto result = RunRowStep(context, {test::FakeTool(), "--sleep-ms", "60000"}, 0);
+    EXPECT_TRUE(result.terminated);
+    EXPECT_EQ(context.list.Cell(0, kStatus), status::kStopped);
+}
+
 }  // namespace vantaro::core
