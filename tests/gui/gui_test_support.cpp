@@ -40,4 +40,30 @@ void DropPaths(QWidget* target, const QStringList& paths) {
     ASSERT_TRUE(drop.isAccepted());
 }
 
+QMessageBox* OpenNotice() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box && box->isVisible()) return box;
+    }
+    return nullptr;
+}
+
+void CloseNotices() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(widget)) widget->close();
+    }
+}
+
+QAction* MenuAction(QMenu* menu, const char* text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QString::fromUtf8(text)) return action;
+    }
+    ADD_FAILURE() << text;
+    return nullptr;
+}
+
+QString Cell(QAbstractItemModel* model, int row, int column) {
+    return model->data(model->index(row, column)).toString();
+}
+
 }  // namespace vantaro::test

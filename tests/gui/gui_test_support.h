@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
 #include <QStringList>
 #include <functional>
 
@@ -15,5 +19,14 @@ bool WaitFor(const std::function<bool()>& condition);
 
 // A real drag and drop of local paths onto a widget; both events must be accepted.
 void DropPaths(QWidget* target, const QStringList& paths);
+
+// The message box on screen, or null.
+QMessageBox* OpenNotice();
+// Closes every message box, so that the next test starts without one.
+void CloseNotices();
+// The menu's entry with this text, or null (the test fails then).
+QAction* MenuAction(QMenu* menu, const char* text);
+// A cell as the view shows it.
+QString Cell(QAbstractItemModel* model, int row, int column);
 
 }  // namespace vantaro::test

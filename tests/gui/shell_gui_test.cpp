@@ -32,18 +32,6 @@ void Touch(const std::string& path) {
     std::ofstream(path) << "x";
 }
 
-QString Cell(QAbstractItemModel* model, int row, int column) {
-    return model->data(model->index(row, column)).toString();
-}
-
-QMessageBox* OpenNotice() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box && box->isVisible()) return box;
-    }
-    return nullptr;
-}
-
 class ShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -55,9 +43,7 @@ class ShellTest : public ::testing::Test {
         model = list->model();
     }
     void TearDown() override {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QMessageBox*>(widget)) widget->close();
-        }
+        test::CloseNotices();
         desktop.reset();
     }
     void ProcessEvents() { QApplication::processEvents(); }
@@ -67,13 +53,7 @@ class ShellTest : public ::testing::Test {
         EXPECT_NE(control, nullptr) << name;
         return control;
     }
-    QAction* MenuCommand(const char* text) {
-        for (QAction* action : list->ContextMenu()->actions()) {
-            if (action->text() == QString::fromUtf8(text)) return action;
-        }
-        ADD_FAILURE() << text;
-        return nullptr;
-    }
+    QAction* MenuCommand(const char* text) { return test::MenuAction(list->ContextMenu(), text); }
 
     test::TempDir run;
     std::unique_ptr<Desktop> desktop;
@@ -156,10 +136,10 @@ TEST_F(ShellTest, DropsFillTheListAndThePathBoxes) {
     DropPaths(list->viewport(), {QString::fromStdString(videos.Path().string())});
     ProcessEvents();
     ASSERT_EQ(model->rowCount(), 3);
-    EXPECT_EQ(Cell(model, 0, 2), "a.mp4");
-    EXPECT_EQ(Cell(model, 1, 2), "c.MP4");
-    EXPECT_EQ(Cell(model, 2, 2), "b.mkv");
-    EXPECT_EQ(Cell(model, 2, 1), QString::fromStdString(videos / "b.mkv"));
+    EXPECT_EQ(test::Cell(model, 0, 2), "a.mp4");
+    EXPECT_EQ(test::Cell(model, 1, 2), "c.MP4");
+    EXPECT_EQ(test::Cell(model, 2, 2), "b.mkv");
+    EXPECT_EQ(test::Cell(model, 2, 1), QString::fromStdString(videos / "b.mkv"));
     // The designed widths, and duration, progress and status centred.
     const int widths[] = {50, 135, 195, 80, 80, 50, 100, 100};
     for (int column = 0; column < 7; ++column) {  // the last one stretches to the edge
@@ -203,15 +183,15 @@ TEST_F(ShellTest, ConversionFromTheWindowCompletesEveryRow) {
 
     ASSERT_EQ(model->rowCount(), 2);
     for (int row = 0; row < 2; ++row) {
-        EXPECT_EQ(Cell(model, row, 7), QStringLiteral("完成")) << row;
-        EXPECT_EQ(Cell(model, row, 4), QStringLiteral("100%")) << row;
+        EXPECT_EQ(test::Cell(model, row, 7), QStringLiteral("完成")) << row;
+        EXPECT_EQ(test::Cell(model, row, 4), QStringLiteral("100%")) << row;
     }
     for (const char* name : {"one.ts", "two.ts"}) {
         const auto probe = test::Probe((out.Path() / "已转码" / name).string());
         EXPECT_TRUE(probe.ok && probe.hasVideo && probe.hasAudio) << name;
     }
     EXPECT_FALSE(Find<QPlainTextEdit>("编辑框1")->toPlainText().isEmpty());
-    EXPECT_EQ(OpenNotice(), nullptr);
+    EXPECT_EQ(test::OpenNotice(), nullptr);
 }
 
 TEST_F(ShellTest, SecondStartWhileABatchRunsIsRefused) {
@@ -234,7 +214,7 @@ TEST_F(ShellTest, SecondStartWhileABatchRunsIsRefused) {
 
     auto* start = Find<QPushButton>("按钮_下载");
     QTest::mouseClick(start, Qt::LeftButton);
-    QMessageBox* notice = OpenNotice();
+    QMessageBox* notice = test::OpenNotice();
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->text().toStdString(), core::kBatchBusyMessage);
     EXPECT_TRUE(start->isEnabled());
@@ -265,8 +245,8 @@ TEST_F(ShellTest, ListMenuCommands) {
     MenuCommand("删除选中")->trigger();
     ProcessEvents();
     ASSERT_EQ(model->rowCount(), 2);
-    EXPECT_EQ(Cell(model, 0, 2), "v2.mp4");
-    EXPECT_EQ(Cell(model, 1, 2), "v4.mp4");
+    EXPECT_EQ(test::Cell(model, 0, 2), "v2.mp4");
+    EXPECT_EQ(test::Cell(model, 1, 2), "v4.mp4");
 
     MenuCommand("反向选中")->trigger();
     ProcessEvents();

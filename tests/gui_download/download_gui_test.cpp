@@ -57,10 +57,7 @@ class DownloadTabTest : public ::testing::Test {
     void Menu(const char* command) {
         auto* menu = Control<QMenu>(tab->list, "m3u8");
         ASSERT_NE(menu, nullptr);
-        for (QAction* action : menu->actions()) {
-            if (action->text() == QString::fromUtf8(command)) return action->trigger();
-        }
-        ADD_FAILURE() << command;
+        if (QAction* action = test::MenuAction(menu, command)) action->trigger();
     }
     std::string DownloadFolder() const { return (run.Path() / "已下载视频").string() + "/"; }
 

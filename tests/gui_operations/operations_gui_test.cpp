@@ -28,18 +28,6 @@
 namespace vantaro::shell {
 namespace {
 
-QMessageBox* OpenNotice() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box && box->isVisible()) return box;
-    }
-    return nullptr;
-}
-
-QString Cell(QAbstractItemModel* model, int row, int column) {
-    return model->data(model->index(row, column)).toString();
-}
-
 class OperationsPagesTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -49,9 +37,7 @@ class OperationsPagesTest : public ::testing::Test {
         window->show();
     }
     void TearDown() override {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QMessageBox*>(widget)) widget->close();
-        }
+        test::CloseNotices();
         desktop.reset();
     }
     template <typename T>
@@ -142,7 +128,7 @@ TEST_F(OperationsPagesTest, StartsRefusedBeforeAnyBatch) {
     for (const Case c : {Case{"按钮_图片水印", "请先拖拽水印图片！"},
                          Case{"按钮_画中画", "请先拖拽画中画视频！"}}) {
         QTest::mouseClick(Find<QPushButton>(c.button), Qt::LeftButton);
-        QMessageBox* notice = OpenNotice();
+        QMessageBox* notice = test::OpenNotice();
         ASSERT_NE(notice, nullptr) << c.button;
         EXPECT_EQ(notice->text().toStdString(), c.message);
         notice->close();
@@ -166,7 +152,7 @@ TEST_F(OperationsPagesTest, StartsRefusedBeforeAnyBatch) {
     Find<QLineEdit>("编辑框_画中画路径")->setText(QString::fromStdString(videos / "a.mp4"));
     for (const char* button : {"按钮_杂项", "按钮_图片水印", "按钮_剪辑视频", "按钮_画中画"}) {
         QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton);
-        QMessageBox* notice = OpenNotice();
+        QMessageBox* notice = test::OpenNotice();
         ASSERT_NE(notice, nullptr) << button;
         EXPECT_EQ(notice->text().toStdString(), core::kBatchBusyMessage) << button;
         notice->close();
@@ -204,7 +190,7 @@ TEST_F(OperationsPagesTest, EffectChainFromTheWindowCompletesEveryRow) {
     QAbstractItemModel* model = window->processing->list->model();
     ASSERT_EQ(model->rowCount(), 2);
     for (int row = 0; row < 2; ++row) {
-        EXPECT_EQ(Cell(model, row, core::kStatus), QStringLiteral("完成")) << row;
+        EXPECT_EQ(test::Cell(model, row, core::kStatus), QStringLiteral("完成")) << row;
     }
     const auto folder = out.Path() / operations::kEffectsFolder;
     for (const char* stem : {"one", "two"}) {
@@ -214,7 +200,7 @@ TEST_F(OperationsPagesTest, EffectChainFromTheWindowCompletesEveryRow) {
         EXPECT_EQ(probe.height, 160) << stem;
         EXPECT_FALSE(std::filesystem::exists(folder / (std::string(stem) + "_temp.mp4"))) << stem;
     }
-    EXPECT_EQ(OpenNotice(), nullptr);
+    EXPECT_EQ(test::OpenNotice(), nullptr);
 }
 
 }  // namespace
