@@ -7,6 +7,7 @@
 #include "core/drop_import.h"
 #include "core/paths.h"
 #include "operations/conversion.h"
+#include "platform/file_path.h"
 #include "platform/tool_location.h"
 
 namespace vantaro::cli {
@@ -41,7 +42,8 @@ int RunConvert(const std::vector<std::string>& args) {
     // A drop names something that exists; a mistyped path would otherwise list (and convert)
     // every video beside it.
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) return Refuse("找不到路径：" + path);
+    if (!std::filesystem::exists(platform::FilePath(path), error))
+        return Refuse("找不到路径：" + path);
     core::DropImport(processing.list, path);
     processing.controls.Set(operations::kOutputRootControl, root);
     processing.controls.Set(operations::kFormatControl, std::to_string(formatIndex));

@@ -12,6 +12,7 @@
 #include "download/download_runner.h"
 #include "download/download_scheduler.h"
 #include "download/task_list_import.h"
+#include "platform/file_path.h"
 #include "platform/run_directory.h"
 #include "platform/tool_location.h"
 #include "row_report.h"
@@ -80,13 +81,15 @@ int RunDownload(const std::vector<std::string>& args) {
 
     const std::string runDirectory = platform::RunDirectory();
     const std::string taskList = options.Positional()[0];
-    if (!std::ifstream(taskList, std::ios::binary) || std::filesystem::is_directory(taskList)) {
+    if (!std::ifstream(platform::FilePath(taskList), std::ios::binary) ||
+        std::filesystem::is_directory(platform::FilePath(taskList))) {
         return Refuse("无法读取任务列表：" + taskList);
     }
     std::string saveFolder;
     if (auto save = options.Value("save")) {
         saveFolder = core::JoinPath(core::AbsolutePath(*save), "");
-        if (!std::filesystem::is_directory(saveFolder)) return Refuse("保存路径不存在：" + *save);
+        if (!std::filesystem::is_directory(platform::FilePath(saveFolder)))
+            return Refuse("保存路径不存在：" + *save);
     } else {
         saveFolder = download::PrepareDownloadFolder(runDirectory);
     }

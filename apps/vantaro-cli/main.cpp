@@ -1,11 +1,11 @@
 // vantaro-cli: the batches of the desktop program, run from a terminal.
-#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli_arguments.h"
 #include "commands.h"
+#include "platform/program_start.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ void PrintUsage(std::ostream& out) {
 
 int main(int argc, char** argv) {
     // A tool that has gone away must show up as a failed write, not end this program.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args = vantaro::platform::StartProgram(argc, argv);
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintUsage(args.empty() ? std::cerr : std::cout);
         return args.empty() ? vantaro::cli::kExitUsage : 0;

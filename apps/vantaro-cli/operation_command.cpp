@@ -6,6 +6,7 @@
 #include "core/drop_import.h"
 #include "core/paths.h"
 #include "operations/conversion.h"
+#include "platform/file_path.h"
 #include "platform/tool_location.h"
 
 namespace vantaro::cli {
@@ -32,7 +33,8 @@ std::optional<int> OperationCommand::Prepare() {
     std::error_code error;
     // A drop names something that exists; a mistyped path would otherwise list (and process)
     // every video beside it.
-    if (!std::filesystem::exists(path, error)) return Refuse("找不到路径：" + path);
+    if (!std::filesystem::exists(platform::FilePath(path), error))
+        return Refuse("找不到路径：" + path);
     core::DropImport(Processing().list, path);
     outputRoot_ = core::AbsolutePath(options_.ValueOr("out", "."));
     Controls().Set(operations::kOutputRootControl, outputRoot_);

@@ -9,8 +9,10 @@
 #include "commands.h"
 #include "core/paths.h"
 #include "core/text_rules.h"
+#include "platform/file_path.h"
 #include "platform/run_directory.h"
 #include "platform/tool_location.h"
+#include "recorder/capture_inputs.h"
 #include "recorder/recorder_page.h"
 #include "recorder/recorder_shell.h"
 #include "recorder/recording_command.h"
@@ -43,8 +45,8 @@ constexpr auto kStartGrace = std::chrono::seconds(30);
 
 bool IsCompleteFile(const std::string& path) {
     std::error_code error;
-    return std::filesystem::is_regular_file(path, error) &&
-           std::filesystem::file_size(path, error) > 0 && !error;
+    return std::filesystem::is_regular_file(platform::FilePath(path), error) &&
+           std::filesystem::file_size(platform::FilePath(path), error) > 0 && !error;
 }
 
 }  // namespace
@@ -65,15 +67,17 @@ int RunRecord(const std::vector<std::string>& args) {
                                             : recorder::RecordingFolder(runDirectory);
     settings.fileName = options.ValueOr("name", "录像");
     settings.sound = !options.Has("no-sound");
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return Refuse("没有可录制的屏幕：DISPLAY 未设置");
-    settings.display = display;
+    if (recorder::CaptureNeedsDisplay()) {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) return Refuse("没有可录制的屏幕：DISPLAY 未设置");
+        settings.display = display;
+    }
 
     auto tool = platform::LocateTool(runDirectory, platform::ToolUse::Processing);
     if (!tool.Found()) return Refuse(platform::MissingToolMessage(tool));
     settings.tool = tool.path;
     std::error_code error;
-    std::filesystem::create_directories(settings.savePath, error);
+    std::filesystem::create_directories(platform::FilePath(settings.savePath), error);
     if (error) return Refuse("无法创建保存目录：" + settings.savePath);
 
     const std::string output = *recorder::RecordingOutputPath(settings);

@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "core/paths.h"
 #include "operations/snapshot.h"
+#include "platform/file_path.h"
 #include "platform/tool_location.h"
 
 namespace vantaro::cli {
@@ -27,13 +28,14 @@ int RunSnapshotCommand(const std::vector<std::string>& args) {
 
     // An old picture must not pass for this run's.
     std::error_code error;
-    std::filesystem::remove(output, error);
+    std::filesystem::remove(platform::FilePath(output), error);
     auto argv = operations::BuildSnapshotCommand(tool.path, video, time, output);
     std::cerr << core::DisplayCommand(argv) << "\n";
     core::ToolRunner runner;
     auto result = runner.Run(argv, [](std::string_view chunk) { std::cerr << chunk; });
     if (!result.started) return Refuse(result.error);
-    const bool written = std::filesystem::file_size(output, error) > 0 && !error;
+    const bool written =
+        std::filesystem::file_size(platform::FilePath(output), error) > 0 && !error;
     if (!written) {
         std::cerr << "截图失败：" << output << "\n";
         return kExitSomeFailed;

@@ -1,19 +1,20 @@
 #include <QApplication>
-#include <csignal>
 #include <filesystem>
 
+#include "platform/file_path.h"
+#include "platform/program_start.h"
 #include "platform/run_directory.h"
 #include "shell/desktop.h"
 #include "shell/main_window.h"
 
 int main(int argc, char** argv) {
     // A tool or shell that has gone away must show up as a failed write, not end the program.
-    std::signal(SIGPIPE, SIG_IGN);
+    vantaro::platform::StartProgram(argc, argv);
     QApplication app(argc, argv);
     // The tools inherit the run directory as their current folder.
     const std::string runDirectory = vantaro::platform::RunDirectory();
     std::error_code error;
-    std::filesystem::current_path(runDirectory, error);
+    std::filesystem::current_path(vantaro::platform::FilePath(runDirectory), error);
 
     vantaro::shell::Desktop desktop(runDirectory);
     desktop.Window().show();

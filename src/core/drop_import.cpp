@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/text_rules.h"
+#include "platform/file_path.h"
 
 namespace vantaro::core {
 
@@ -29,8 +30,10 @@ int VideoGroup(std::string_view name) {
 
 std::string DropFolder(const std::string& droppedPath) {
     std::error_code error;
-    if (fs::is_directory(droppedPath, error)) return droppedPath;
-    auto slash = droppedPath.find_last_of('/');
+    if (fs::is_directory(platform::FilePath(droppedPath), error)) return droppedPath;
+    const std::string separators = {'/',
+                                    static_cast<char>(std::filesystem::path::preferred_separator)};
+    auto slash = droppedPath.find_last_of(separators);
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return droppedPath.substr(0, slash);
@@ -44,8 +47,9 @@ std::vector<ProcessingTask> ListVideos(const std::string& folder) {
     };
     std::vector<Found> found;
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
+    for (fs::directory_iterator it(platform::FilePath(folder), error), end; !error && it != end;
+         it.increment(error)) {
+        std::string name = platform::PathText(it->path().filename());
         int group = VideoGroup(name);
         if (group < 0) continue;
         std::error_code statError;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/paths.h"
+#include "platform/file_path.h"
 
 namespace vantaro::download {
 
@@ -14,7 +15,7 @@ std::string PrepareDownloadFolder(const std::string& runDirectory) {
     std::string folder = DownloadFolder(runDirectory);
     std::error_code error;
     // A folder that cannot be made shows later as the tool's own complaint in the log.
-    std::filesystem::create_directories(folder, error);
+    std::filesystem::create_directories(platform::FilePath(folder), error);
     return folder;
 }
 

@@ -5,6 +5,7 @@
 #include "download/download_folder.h"
 #include "download/download_list.h"
 #include "download/download_scheduler.h"
+#include "platform/file_path.h"
 
 namespace vantaro::download {
 
@@ -76,7 +77,8 @@ bool DownloadRunner::RunRow(int row) {
     const std::string address = list_.Cell(row, kAddress);
 
     std::error_code error;
-    if (std::filesystem::exists(DownloadFolder(runDirectory_) + name + ".mp4", error)) {
+    if (std::filesystem::exists(platform::FilePath(DownloadFolder(runDirectory_) + name + ".mp4"),
+                                error)) {
         list_.SetCell(row, kState, std::string(download_status::kAlreadyDone));
     }
     if (address.empty()) return false;

@@ -5,6 +5,7 @@
 
 #include "download/download_scheduler.h"
 #include "download/task_list_text.h"
+#include "platform/file_path.h"
 
 namespace vantaro::download {
 
@@ -46,7 +47,7 @@ int ImportTaskList(DownloadList& list, DownloadScheduler& scheduler, const std::
                    bool multipleImports) {
     if (!multipleImports) list.Clear();
     scheduler.ClearStopRequest();
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(platform::FilePath(path), std::ios::binary);
     if (!file) return 0;
     std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     auto rows = TaskListRows(TaskListText(bytes));

@@ -1,8 +1,6 @@
 #include "download/task_list_text.h"
 
-#include <iconv.h>
-
-#include <cerrno>
+#include "platform/text_encoding.h"
 
 namespace vantaro::download {
 
@@ -29,45 +27,17 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-// Converts with glibc's iconv; a sequence that cannot be converted becomes U+FFFD so that the
-// rest of the file still imports.
-std::string ConvertToUtf8(std::string_view bytes, const char* encoding) {
-    iconv_t converter = iconv_open("UTF-8", encoding);
-    if (converter == reinterpret_cast<iconv_t>(-1)) return {};
-    std::string out;
-    std::string input(bytes);
-    char* in = input.data();
-    std::size_t inLeft = input.size();
-    char buffer[4096];
-    while (inLeft > 0) {
-        char* outPointer = buffer;
-        std::size_t outLeft = sizeof buffer;
-        std::size_t result = iconv(converter, &in, &inLeft, &outPointer, &outLeft);
-        out.append(buffer, static_cast<std::size_t>(outPointer - buffer));
-        if (result != static_cast<std::size_t>(-1)) continue;
-        if (errno == E2BIG) continue;
-        // EILSEQ or a sequence cut at the end of the file: skip one unit and mark the gap.
-        out += "\xEF\xBF\xBD";
-        std::size_t unit = StartsWith(encoding, "UTF-16") ? 2 : 1;
-        std::size_t skip = inLeft < unit ? inLeft : unit;
-        in += skip;
-        inLeft -= skip;
-    }
-    iconv_close(converter);
-    return out;
-}
-
 std::string_view UpToFirstZero(std::string_view bytes) {
     return bytes.substr(0, bytes.find('\0'));
 }
 
 std::string DecodedText(std::string_view bytes) {
     if (StartsWith(bytes, "\xEF\xBB\xBF")) return std::string(bytes.substr(3));
-    if (StartsWith(bytes, "\xFF\xFE")) return ConvertToUtf8(bytes.substr(2), "UTF-16LE");
-    if (StartsWith(bytes, "\xFE\xFF")) return ConvertToUtf8(bytes.substr(2), "UTF-16BE");
+    if (StartsWith(bytes, "\xFF\xFE")) return platform::ConvertToUtf8(bytes.substr(2), "UTF-16LE");
+    if (StartsWith(bytes, "\xFE\xFF")) return platform::ConvertToUtf8(bytes.substr(2), "UTF-16BE");
     std::string_view text = UpToFirstZero(bytes);
     if (IsValidUtf8(text)) return std::string(text);
-    return ConvertToUtf8(text, "GB18030");
+    return platform::ConvertToUtf8(text, "GB18030");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "core/drop_import.h"
 #include "core/processing_context.h"
+#include "platform/file_path.h"
 
 namespace vantaro::operations {
 
@@ -21,8 +22,9 @@ std::optional<Notice> CheckConversionStart(core::ProcessingContext& context,
     namespace fs = std::filesystem;
     std::error_code error;
     // Under a missing root this fails quietly; the root check below reports it.
-    if (!outputRoot.empty() && fs::is_directory(outputRoot, error)) {
-        fs::create_directory(core::JoinPath(outputRoot, kConversionFolder), error);
+    if (!outputRoot.empty() && fs::is_directory(platform::FilePath(outputRoot), error)) {
+        fs::create_directory(platform::FilePath(core::JoinPath(outputRoot, kConversionFolder)),
+                             error);
     }
     if (context.list.Cell(0, core::kVideoPath).empty()) {
         return Notice{"请先把视频文件或文件夹拖放到列表中！", NoticeIcon::Information};
@@ -30,7 +32,7 @@ std::optional<Notice> CheckConversionStart(core::ProcessingContext& context,
     for (int column : {core::kDuration, core::kProgress, core::kSpeed}) {
         context.list.ClearColumn(column);
     }
-    if (outputRoot.empty() || !fs::is_directory(outputRoot, error)) {
+    if (outputRoot.empty() || !fs::is_directory(platform::FilePath(outputRoot), error)) {
         return Notice{"当前下载路径不存在！", NoticeIcon::Error};
     }
     if (!OutputExtension(formatIndex)) return Notice{"请选择输出格式！", NoticeIcon::Warning};

@@ -7,6 +7,7 @@
 #include "operations/effect_files.h"
 #include "operations/effect_recipes.h"
 #include "operations/operation_support.h"
+#include "platform/file_path.h"
 
 namespace vantaro::operations {
 
@@ -31,7 +32,7 @@ core::BatchRunner::Worker EffectChainWorker(core::ProcessingContext& context, st
             if (!first) {
                 // A temp file left by an interrupted run would otherwise be read in place of
                 // this chain's own result.
-                fs::remove(temp, error);
+                fs::remove(platform::FilePath(temp), error);
                 if (!RenameIfUsable(ok, temp)) {
                     context.list.SetCell(row.row, core::kStatus,
                                          std::string(core::status::kFailed));
@@ -45,7 +46,7 @@ core::BatchRunner::Worker EffectChainWorker(core::ProcessingContext& context, st
                                  BuildEffectCommand(tool, recipe.number,
                                                     ReadEffectSettings(context.controls), in, ok),
                                  row.row);
-            if (in == temp) fs::remove(temp, error);
+            if (in == temp) fs::remove(platform::FilePath(temp), error);
             if (!result.started || result.terminated || result.exitCode != 0) return;
         }
         // Each step shows its row as it ends; a row without a step is shown all the same.

@@ -1,4 +1,5 @@
 #include "operations/effect_files.h"
+#include "platform/file_path.h"
 
 #include <cctype>
 #include <cstdio>
@@ -26,8 +27,8 @@ bool RenameIfUsable(const std::string& oldPath, const std::string& newPath) {
     if (!IsUsableFilePath(newPath)) return false;
     std::error_code error;
     // A move never replaces a file that is already there.
-    if (std::filesystem::exists(newPath, error)) return false;
-    std::filesystem::rename(oldPath, newPath, error);
+    if (std::filesystem::exists(platform::FilePath(newPath), error)) return false;
+    std::filesystem::rename(platform::FilePath(oldPath), platform::FilePath(newPath), error);
     return !error;
 }
 

@@ -5,6 +5,7 @@
 #include "core/drop_import.h"
 #include "core/paths.h"
 #include "operations/conversion.h"
+#include "platform/file_path.h"
 
 namespace vantaro::operations {
 
@@ -40,7 +41,8 @@ std::string OutputArgument(const std::string& outputRoot, std::string_view folde
 
 void CreateOutputFolder(const std::string& outputRoot, std::string_view folder) {
     std::error_code error;
-    std::filesystem::create_directory(core::JoinPath(outputRoot, folder), error);
+    std::filesystem::create_directory(platform::FilePath(core::JoinPath(outputRoot, folder)),
+                                      error);
 }
 
 std::string FilterValue(std::string_view text) {

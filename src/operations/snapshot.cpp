@@ -5,6 +5,7 @@
 #include "core/paths.h"
 #include "core/processing_context.h"
 #include "core/processing_output_parser.h"
+#include "platform/file_path.h"
 
 namespace vantaro::operations {
 
@@ -24,7 +25,7 @@ SnapshotRun RunSnapshot(core::ProcessingContext& context, core::ToolRunner& runn
     SnapshotRun run;
     run.file = SnapshotFilePath(context.runDirectory);
     std::error_code error;
-    std::filesystem::remove(run.file, error);
+    std::filesystem::remove(platform::FilePath(run.file), error);
 
     // The snapshot is no batch step: its output is shown and parsed against the last worked row,
     // but a failure leaves the row's status alone; the missing picture is what tells the user.

@@ -7,6 +7,7 @@
 #include "core/processing_context.h"
 #include "operations/operation_support.h"
 #include "operations/tool_capabilities.h"
+#include "platform/file_path.h"
 
 namespace vantaro::operations {
 
@@ -22,8 +23,10 @@ std::optional<core::Notice> CheckSubtitleStart(const std::string& outputRoot,
     if (auto refusal = RequirePath(subtitlePath, "请先拖拽字幕！")) return refusal;
     const std::string copy = SubtitleCopyPath(runDirectory);
     std::error_code error;
-    if (fs::equivalent(subtitlePath, copy, error)) return std::nullopt;
-    if (!fs::copy_file(subtitlePath, copy, fs::copy_options::overwrite_existing, error)) {
+    if (fs::equivalent(platform::FilePath(subtitlePath), platform::FilePath(copy), error))
+        return std::nullopt;
+    if (!fs::copy_file(platform::FilePath(subtitlePath), platform::FilePath(copy),
+                       fs::copy_options::overwrite_existing, error)) {
         return core::Notice{"字幕文件复制失败：" + subtitlePath + "\n" + error.message(),
                             core::NoticeIcon::Error};
     }

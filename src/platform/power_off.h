@@ -4,7 +4,8 @@
 
 namespace vantaro::platform {
 
-// Powers the machine off. One real implementation (systemd-logind); tests use a fake.
+// Powers the machine off. One real implementation per system (systemd-logind, or Windows'
+// InitiateSystemShutdownExW); tests use a fake.
 class PowerOff {
   public:
     virtual ~PowerOff() = default;
@@ -12,7 +13,8 @@ class PowerOff {
     virtual bool PowerOffMachine(std::string* error) = 0;
 };
 
-// Asks systemd-logind through "systemctl poweroff", run from an argument vector.
+// Asks systemd-logind through "systemctl poweroff", run from an argument vector; on Windows,
+// asks the system with the shutdown privilege enabled.
 class SystemPowerOff final : public PowerOff {
   public:
     bool PowerOffMachine(std::string* error) override;

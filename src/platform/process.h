@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,11 +13,14 @@ struct SpawnOptions {
     bool inputPipe = false;
     // Empty: the program's current folder.
     std::string workingDirectory;
+    // Standard error to the null device instead of the pipe: the pipe carries standard output
+    // alone (for programs whose diagnostics are chatter).
+    bool discardErrors = false;
 };
 
 // One child process started from an argument vector, never through a shell. Its standard output
-// and standard error share one pipe, and it leads a process group of its own so that ending it
-// also ends whatever it started.
+// and standard error share one pipe, and it leads a process group of its own (a job object on
+// Windows) so that ending it also ends whatever it started.
 class ChildProcess {
   public:
     // argv[0] is the program's path (or a name looked up on PATH). Returns null and fills error
@@ -43,14 +44,20 @@ class ChildProcess {
     // Ends the child's whole process group. Safe from any thread, also after the child exited.
     void TerminateGroup();
     bool WasTerminated() const;
-    pid_t Pid() const { return pid_; }
 
   private:
     ChildProcess() = default;
-    pid_t pid_ = -1;
+#ifdef _WIN32
+    void* process_ = nullptr;  // HANDLEs
+    void* job_ = nullptr;
+    void* output_ = nullptr;
+    void* input_ = nullptr;
+#else
+    int pid_ = -1;
     int outputFd_ = -1;
     int inputFd_ = -1;
-    mutable std::mutex mutex_;  // guards reaped_, terminated_, exitCode_, inputFd_
+#endif
+    mutable std::mutex mutex_;  // guards reaped_, terminated_, exitCode_ and the input end
     bool reaped_ = false;
     bool terminated_ = false;
     int exitCode_ = -1;

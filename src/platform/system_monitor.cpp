@@ -71,9 +71,13 @@ std::string ProcessorFromCpuinfo(std::string_view cpuinfo) {
 std::string MemoryFromMeminfo(std::string_view meminfo) {
     auto total = FieldValue(meminfo, "MemTotal");
     if (!total) return {};
-    const double kib = std::strtod(std::string(*total).c_str(), nullptr);
-    if (kib <= 0) return {};
-    return std::to_string(static_cast<long long>(std::round(kib / 1024.0 / 1024.0))) + "GB";
+    return MemoryText(std::strtod(std::string(*total).c_str(), nullptr) * 1024.0);
+}
+
+std::string MemoryText(double bytes) {
+    if (bytes <= 0) return {};
+    return std::to_string(static_cast<long long>(std::round(bytes / 1024.0 / 1024.0 / 1024.0))) +
+           "GB";
 }
 
 std::string PciDeviceName(std::string_view pciIds, std::string_view vendor,

@@ -20,6 +20,8 @@ std::string ProcessorFromCpuinfo(std::string_view cpuinfo);
 // MemTotal from /proc/meminfo text as whole gigabytes, halves away from zero, followed by "GB"
 // (15.6 GB shows as 16GB); empty when MemTotal is missing.
 std::string MemoryFromMeminfo(std::string_view meminfo);
+// The same text from a size in bytes.
+std::string MemoryText(double bytes);
 
 // The model of a PCI device from pci.ids text, vendor first ("NVIDIA GeForce GTX 1050 Ti");
 // vendor and device as the hexadecimal texts that sysfs gives ("0x10de"). Empty when the
@@ -48,7 +50,7 @@ class UsageSampler {
     ProcessorTimes previous_;
 };
 
-// Readers over the live system files.
+// Readers over the live system: its files here, the registry and system calls on Windows.
 HardwareSummary ReadHardwareSummary();
 std::optional<ProcessorTimes> ReadProcessorTimes();
 

@@ -52,12 +52,4 @@ ToolLocation LocateTool(const std::string& runDirectory, ToolUse use) {
     return location;
 }
 
-std::string MissingToolMessage(const ToolLocation& location) {
-    std::string text = "找不到媒体工具 ffmpeg，已查找：";
-    for (std::size_t i = 0; i < location.places.size(); ++i) {
-        text += (i ? "；" : "") + location.places[i];
-    }
-    return text;
-}
-
 }  // namespace vantaro::platform

@@ -37,7 +37,11 @@ inline constexpr const char* kFrameRateHint = "(1~25)";
 inline constexpr std::array<std::string_view, 4> kRecordingFormats = {"MP4", "FLV", "MKV", "TS"};
 
 // The first line of the console box when the recorder shell starts.
+#ifdef _WIN32
+inline constexpr std::string_view kRecorderBanner = "Vantaro 屏幕录像控制台 (cmd.exe)";
+#else
 inline constexpr std::string_view kRecorderBanner = "Vantaro 屏幕录像控制台 (/bin/sh)";
+#endif
 
 // The values the page's controls have when the window opens. The save path is not among them:
 // it is set each time the page is selected (RecordingFolder).

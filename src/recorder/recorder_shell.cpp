@@ -41,7 +41,7 @@ bool RecorderShell::Running() const {
 
 bool RecorderShell::Send(std::string_view text) {
     std::string line(text);
-    line += '\n';
+    line += ShellLineEnd();
     std::lock_guard lock(mutex_);
     return child_ && child_->WriteInput(line);
 }
@@ -51,7 +51,7 @@ ShellEnding RecorderShell::Close(std::chrono::milliseconds grace) {
     if (!child_) return {};
     // With its input at an end, the shell exits as soon as the tool it runs has: the end of
     // its output then tells that the file is finished.
-    if (!outputEnded_) child_->WriteInput("q\n");
+    if (!outputEnded_) child_->WriteInput("q" + std::string(ShellLineEnd()));
     child_->CloseInput();
     bool endedByItself = outputEndedChanged_.wait_for(lock, grace, [this] { return outputEnded_; });
     if (!endedByItself) child_->TerminateGroup();

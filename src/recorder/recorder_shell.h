@@ -12,6 +12,7 @@
 
 #include "recorder/console_feed.h"
 #include "recorder/recorder_page.h"
+#include "recorder/system_shell.h"
 
 namespace vantaro::platform {
 class ChildProcess;
@@ -20,7 +21,7 @@ class ChildProcess;
 namespace vantaro::recorder {
 
 struct RecorderShellOptions {
-    std::vector<std::string> shellArgv = {"/bin/sh"};
+    std::vector<std::string> shellArgv = SystemShellArgv();
     std::string banner = std::string(kRecorderBanner);
     std::string workingDirectory;  // empty: the program's current folder
 };

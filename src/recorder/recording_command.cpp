@@ -2,6 +2,7 @@
 
 #include "core/control_values.h"
 #include "core/paths.h"
+#include "recorder/capture_inputs.h"
 #include "recorder/recorder_page.h"
 
 namespace vantaro::recorder {
@@ -31,19 +32,10 @@ std::optional<std::string> RecordingOutputPath(const RecordingSettings& settings
 std::optional<std::vector<std::string>> BuildRecordingCommand(const RecordingSettings& settings) {
     auto output = RecordingOutputPath(settings);
     if (!settings.fullScreen || !output) return std::nullopt;
-    std::vector<std::string> argv = {settings.tool, "-y",         "-f",
-                                     "x11grab",     "-framerate", settings.frameRate};
-    if (settings.screen) {
-        argv.insert(argv.end(), {"-video_size", std::to_string(settings.screen->width) + "x" +
-                                                    std::to_string(settings.screen->height)});
-    }
-    // The screen is opened before the sound: opened first, the PulseAudio input fills its
-    // queue while x11grab starts and the sound comes out nearly empty.
-    argv.insert(argv.end(), {"-i", settings.display});
-    if (settings.sound) argv.insert(argv.end(), {"-f", "pulse", "-i", "@DEFAULT_MONITOR@"});
-    // The screen arrives as BGRA, from which the encoder would pick a 4:4:4 profile that most
-    // players refuse.
-    argv.insert(argv.end(), {"-pix_fmt", "yuv420p", core::ToolPathArgument(*output)});
+    std::vector<std::string> argv = {settings.tool, "-y"};
+    auto inputs = CaptureArguments(settings);
+    argv.insert(argv.end(), inputs.begin(), inputs.end());
+    argv.push_back(core::ToolPathArgument(*output));
     return argv;
 }
 

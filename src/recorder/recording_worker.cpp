@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/file_path.h"
 #include "recorder/recorder_page.h"
 #include "recorder/recorder_shell.h"
 #include "recorder/shell_quote.h"
@@ -10,7 +11,7 @@ namespace vantaro::recorder {
 
 bool CreateRecordingFolder(const std::string& runDirectory) {
     std::error_code error;
-    std::filesystem::create_directories(RecordingFolder(runDirectory), error);
+    std::filesystem::create_directories(platform::FilePath(RecordingFolder(runDirectory)), error);
     return !error;
 }
 

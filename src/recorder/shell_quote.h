@@ -10,7 +10,8 @@ namespace vantaro::recorder {
 // embedded single quote written as '\'' . Whatever a file name holds, it stays one word.
 std::string ShellQuote(std::string_view argument);
 
-// The vector as one command line for the recorder shell, every argument quoted.
+// The vector as one command line for the recorder shell, every argument quoted (for cmd.exe on
+// Windows: caret-escaped; a vector that cmd cannot take gives an echo that says so).
 std::string ShellCommandLine(const std::vector<std::string>& argv);
 
 }  // namespace vantaro::recorder

@@ -9,6 +9,7 @@
 
 #include "core/processing_context.h"
 #include "platform/tool_location.h"
+#include "recorder/capture_inputs.h"
 #include "recorder/recorder_page.h"
 #include "recorder/recorder_shell.h"
 #include "recorder/recording_worker.h"
@@ -76,7 +77,8 @@ void WireRecorder(MainWindow& window, ShellServices& services) {
             return services.notify({platform::MissingToolMessage(tool), core::NoticeIcon::Error});
         }
         const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) return services.notify(kNoDisplay);
+        if (!display) display = "";
+        if (recorder::CaptureNeedsDisplay() && !*display) return services.notify(kNoDisplay);
         // The worker holds the recorder, so the shell it types into stays while it runs.
         auto send = recorder::RecordingWorker(recorder->shell, context.controls, tool.path, display,
                                               GrabbedScreen());

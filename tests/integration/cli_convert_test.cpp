@@ -40,26 +40,4 @@ TEST(CliConvert, ARowThatFailsGivesExitOne) {
     EXPECT_NE(result.output.find("数据无效"), std::string::npos) << result.output;
 }
 
-TEST(CliConvert, RefusalsAndUsageErrorsGiveExitTwo) {
-    test::TempDir dir;
-    // A video beside the missing path must not be taken up in its place.
-    { std::ofstream(dir / "beside.mp4") << "x"; }
-    struct Case {
-        std::vector<std::string> args;
-        std::string message;
-    };
-    for (const Case& c : {
-             Case{{"convert"}, "usage"},
-             Case{{"convert", "--format", "avi", dir.Path().string()}, ""},
-             Case{{"convert", "--bogus", dir.Path().string()}, "unknown option"},
-             Case{{"convert", "--out", dir.Path().string(), dir / "missing"}, "找不到路径"},
-             Case{{"convert", "--out", dir / "missing root", dir.Path().string()}, ""},
-             Case{{"nonsense"}, "unknown command"},
-         }) {
-        auto result = Cli(c.args);
-        EXPECT_EQ(result.exitCode, 2) << c.args.back() << "\n" << result.output;
-        EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
-    }
-}
-
 }  // namespace vantaro

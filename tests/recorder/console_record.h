@@ -13,8 +13,10 @@ namespace vantaro::recorder {
 class ConsoleRecord {
   public:
     ConsoleRecord() {
+#ifdef SIGPIPE
         // As in the programs: a shell that has gone away shows up as a failed write.
         std::signal(SIGPIPE, SIG_IGN);
+#endif
     }
     void Apply(const ConsoleUpdate& update) {
         std::lock_guard lock(mutex_);

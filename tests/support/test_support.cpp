@@ -8,7 +8,11 @@
 #include <random>
 #include <sstream>
 
+#include "platform/file_path.h"
 #include "platform/process.h"
+#ifdef _WIN32
+#include "platform/wide_text.h"
+#endif
 
 namespace vantaro::test {
 
@@ -22,15 +26,10 @@ std::string Env(const char* name, const char* builtIn) {
 
 ProgramResult Run(const std::vector<std::string>& argv, bool stdoutOnly) {
     ProgramResult result;
-    std::vector<std::string> command = argv;
-    if (stdoutOnly) {
-        // Keep the program's stderr out of the pipe: run it through env with stderr closed is
-        // not portable, so ask sh to drop it, passing the vector as positional arguments.
-        command = {"/bin/sh", "-c", "exec \"$@\" 2>/dev/null", "sh"};
-        command.insert(command.end(), argv.begin(), argv.end());
-    }
+    platform::SpawnOptions options;
+    options.discardErrors = stdoutOnly;
     std::string error;
-    auto child = platform::ChildProcess::Spawn(command, {}, &error);
+    auto child = platform::ChildProcess::Spawn(argv, options, &error);
     if (!child) {
         result.output = error;
         return result;
@@ -67,6 +66,15 @@ std::string Cli() {
     return Env("VANTARO_CLI", VANTARO_CLI_PATH);
 }
 
+void SetEnvironment(const std::string& name, const std::string& value) {
+#ifdef _WIN32
+    // The wide form: the narrow one would take UTF-8 bytes in the ANSI code page.
+    _wputenv_s(platform::Widen(name).c_str(), platform::Widen(value).c_str());
+#else
+    setenv(name.c_str(), value.c_str(), 1);
+#endif
+}
+
 TempDir::TempDir() {
     std::random_device random;
     path_ = std::filesystem::temp_directory_path() /
@@ -77,6 +85,10 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code error;
     std::filesystem::remove_all(path_, error);
+}
+
+std::string TempDir::operator/(const std::string& name) const {
+    return platform::PathText(path_ / platform::FilePath(name));
 }
 
 ProgramResult RunProgram(const std::vector<std::string>& argv) {

@@ -18,13 +18,17 @@ std::string Ffmpeg();
 std::string Ffprobe();
 std::string Cli();
 
+// Sets a variable of this program's environment, which the programs it starts inherit.
+void SetEnvironment(const std::string& name, const std::string& value);
+
 // A fresh folder under the system's temporary folder, removed at the end of the test.
 class TempDir {
   public:
     TempDir();
     ~TempDir();
     const std::filesystem::path& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    // UTF-8 in and out, so that Chinese names are the same file on every system.
+    std::string operator/(const std::string& name) const;
 
   private:
     std::filesystem::path path_;

@@ -1,0 +1,66 @@
+// The command-line program against a stand-in for the media tool, so that it runs wherever the
+// program builds (also under Wine): its exit codes, its JSON report and its refusals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/file_path.h"
+#include "test_support.h"
+
+namespace vantaro {
+
+namespace {
+test::ProgramResult Cli(std::vector<std::string> args) {
+    args.insert(args.begin(), test::Cli());
+    return test::RunProgram(args);
+}
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(platform::FilePath(path));
+}
+}  // namespace
+
+TEST(CliWithFakeTool, ConvertsAFolderWithChineseNamesAndReportsRowsAsJson) {
+    test::TempDir dir;
+    for (const char* name : {"a.mp4", "视频 第1集.mp4"}) {
+        std::ofstream(platform::FilePath(dir / name), std::ios::binary) << "not read by the fake";
+    }
+    test::SetEnvironment("VANTARO_FFMPEG", test::FakeTool());
+    auto result = test::RunProgramStdout({test::Cli(), "convert", "--format", "mkv", "--out",
+                                          dir.Path().string(), "--json", dir / "a.mp4"});
+    test::SetEnvironment("VANTARO_FFMPEG", "");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(
+        result.output.find("\"文件名称\":\"a.mp4\",\"时长\":\"00:00:02.00\",\"进度\":\"100%\""),
+        std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("\"文件名称\":\"视频 第1集.mp4\""), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("\"状态\":\"完成\"}]}"), std::string::npos) << result.output;
+    EXPECT_TRUE(Exists(dir / "已转码/a.mkv"));
+    EXPECT_TRUE(Exists(dir / "已转码/视频 第1集.mkv"));
+}
+
+TEST(CliWithFakeTool, RefusalsAndUsageErrorsGiveExitTwo) {
+    test::TempDir dir;
+    // A video beside the missing path must not be taken up in its place.
+    { std::ofstream(platform::FilePath(dir / "beside.mp4")) << "x"; }
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{{"convert"}, "usage"},
+             Case{{"convert", "--format", "avi", dir.Path().string()}, ""},
+             Case{{"convert", "--bogus", dir.Path().string()}, "unknown option"},
+             Case{{"convert", "--out", dir.Path().string(), dir / "missing"}, "找不到路径"},
+             Case{{"convert", "--out", dir / "missing root", dir.Path().string()}, ""},
+             Case{{"nonsense"}, "unknown command"},
+         }) {
+        auto result = Cli(c.args);
+        EXPECT_EQ(result.exitCode, 2) << c.args.back() << "\n" << result.output;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+    }
+}
+
+}  // namespace vantaro
