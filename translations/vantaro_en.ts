@@ -4,8 +4,42 @@
 <context>
     <name>Vantaro</name>
     <message>
+        <source>1. 把视频文件或文件夹拖到“短视频处理”页的列表里，同一文件夹的视频都会列出。
+
+2. 在下面的功能页选好设置，点对应的按钮，列表里每个视频依次处理，结果放在“当前保存路径”下按功能命名的文件夹里。
+
+3. 列表上点右键可以全选、删除、复制，也可以停止正在处理的视频。
+
+4. “M3U8批量下载”页把一串直播流地址依次下载成 MP4 文件，可以把任务列表文件拖到下载列表上。
+
+5. “屏幕录像”页录制整个桌面和声音，F4 开始，F5 停止。
+
+你好呀 (^_^)/
+本软件基于开源项目 FFmpeg 制作，只是把几个常用的小功能集中在一起。
+软件很简单，有些功能还没有完成。
+定制功能请联系：（在此填写联系方式）</source>
+        <translation>1. Drop video files or a folder on the list of the &quot;Video processing&quot; page: every video of that folder is listed.
+
+2. Choose the settings on an operation page below and press its button: each video of the list is processed in turn, and the results go into folders named after the operation under the save folder.
+
+3. Right-click the list to check all, delete, copy, or stop the videos being processed.
+
+4. The &quot;M3U8 batch download&quot; page downloads a series of stream addresses into MP4 files one by one; a task-list file can be dropped on the download list.
+
+5. The &quot;Screen recording&quot; page records the whole desktop with sound: F4 starts, F5 stops.
+
+Hello (^_^)/
+This program is built on the open-source FFmpeg project and gathers a few handy tools in one place.
+It is simple, and some features are not finished yet.
+For custom features contact: (contact details here)</translation>
+    </message>
+    <message>
         <source>CPU使用:</source>
         <translation>CPU usage:</translation>
+    </message>
+    <message>
+        <source>CPU使用率:%1%</source>
+        <translation>CPU usage: %1%</translation>
     </message>
     <message>
         <source>M3U8 地址依次下载成 MP4</source>

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdlib>
@@ -111,6 +116,53 @@ TEST(InterfaceLanguage, ChineseShowsTheProgramsTextsAndEnglishItsCatalogue) {
     EXPECT_EQ(english.statusCell, QStringLiteral("Done"));
     // Only what is shown is translated: the list's data keeps the program's status.
     EXPECT_EQ(english.statusData, "完成");
+}
+
+// Every caption, placeholder, tooltip, tab and menu item of every page, in English.
+TEST(InterfaceLanguage, EveryPageOfTheWindowIsShownInEnglish) {
+    test::GuiApp();
+    InstallInterfaceLanguage(*QCoreApplication::instance(), InterfaceLanguage::English);
+    test::TempDir run;
+    Desktop desktop(run.Path().string());
+    MainWindow& window = desktop.Window();
+    window.show();
+    const QRegularExpression chinese(QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+    QStringList untranslated;
+    auto check = [&](QObject* owner, const QString& text) {
+        if (text.contains(chinese))
+            untranslated << owner->objectName() + QStringLiteral(": ") + text;
+    };
+    // Each page is shown in turn, as the user would open it.
+    QList<QTabWidget*> tabControls = window.findChildren<QTabWidget*>();
+    for (QTabWidget* tabs : tabControls) {
+        for (int page = 0; page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            QApplication::processEvents();
+            check(tabs, tabs->tabText(page));
+        }
+    }
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&window)) continue;
+        check(widget, widget->toolTip());
+        if (auto* label = qobject_cast<QLabel*>(widget)) check(widget, label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) check(widget, button->text());
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) check(widget, edit->placeholderText());
+        if (auto* group = qobject_cast<QGroupBox*>(widget)) check(widget, group->title());
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            for (int item = 0; item < combo->count(); ++item) check(widget, combo->itemText(item));
+        }
+    }
+    for (QMenu* menu : window.findChildren<QMenu*>()) {
+        menu->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        for (QAction* action : menu->actions()) check(menu, action->text());
+        menu->hide();
+    }
+    auto* model = window.processing->list->model();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        check(window.processing->list, model->headerData(column, Qt::Horizontal).toString());
+    }
+    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(InterfaceLanguage, ChineseLocaleOrLanguageVariablePicksChinese) {
