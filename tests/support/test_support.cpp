@@ -16,6 +16,13 @@
 
 namespace vantaro::test {
 
+// The programs' own (Chinese) texts are what the tests pin; the English catalogue has tests of
+// its own that ask for it.
+[[maybe_unused]] const bool kProgramTexts = [] {
+    SetEnvironment("LANGUAGE", "zh_CN");
+    return true;
+}();
+
 namespace {
 
 // The environment may point a test run elsewhere; the build's own paths are the default.
