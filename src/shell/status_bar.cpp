@@ -1,5 +1,7 @@
 #include "shell/status_bar.h"
 
+#include "shell/interface_language.h"
+
 #include <QHBoxLayout>
 
 #include "shell/artwork.h"
@@ -82,7 +84,7 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), timer_(new QTimer(th
 void StatusBar::ShowHardware(const platform::HardwareSummary& summary) {
     auto set = [this](int part, const QString& prefix, const std::string& value) {
         ElidedLabel* label = PartLabel(parts_[static_cast<size_t>(part)]);
-        label->SetFullText(prefix + QString::fromStdString(value));
+        label->SetFullText(Shown(prefix) + QString::fromStdString(value));
         label->setToolTip(label->FullText());
     };
     set(0, QStringLiteral("CPU:"), summary.processor);
@@ -92,7 +94,7 @@ void StatusBar::ShowHardware(const platform::HardwareSummary& summary) {
 
 void StatusBar::ShowUsage() {
     const int usage = sampler_.Sample(platform::ReadProcessorTimes());
-    PartLabel(parts_[3])->SetFullText(QStringLiteral("CPU使用率:%1%").arg(usage));
+    PartLabel(parts_[3])->SetFullText(Shown(QStringLiteral("CPU使用率:%1%")).arg(usage));
 }
 
 QString StatusBar::PartText(int part) const {
