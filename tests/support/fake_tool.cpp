@@ -8,7 +8,12 @@
 //   --spawn-child      start a copy of itself that sleeps for a minute while holding the output
 //                      open (as a tool's helper would), in the same process group (job)
 //   --print-argv       write each later argument to stdout as "[argument]\n", and stop
+//   --touch FILE       create the file (tells a test that the tool is running)
 //   --exit N           exit code (0 by default)
+// A file named like this program followed by ".options" (beside a link to it that a test made)
+// holds options, separated by blanks, done before the command line's. So a test gives the
+// program a tool that hangs or fails whatever arguments the program passes (a probe, an encoder
+// check), and a fresh path that no remembered answer knows.
 //
 // Called as the media tool (any other first argument), it prints the tool's banner, the input's
 // duration and progress lines, writes its last argument as a small output file, prints the size
@@ -91,6 +96,20 @@ bool ReadInputByte(char& c) {
 #endif
 }
 
+std::filesystem::path Path(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// The options of the file beside the program, then the command line's.
+std::vector<std::string> WithOptionsFile(const std::string& self, std::vector<std::string> args) {
+    std::vector<std::string> all;
+    if (std::ifstream options(Path(self + ".options")); options) {
+        for (std::string word; options >> word;) all.push_back(word);
+    }
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
 void Pause(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
@@ -127,9 +146,7 @@ int ActAsTool(const std::vector<std::string>& args) {
         Pause(capture ? 50 : 20);
     }
     if (!args.empty()) {
-        const std::string& name = args.back();
-        std::ofstream output(std::filesystem::path(std::u8string(name.begin(), name.end())),
-                             std::ios::binary);
+        std::ofstream output(Path(args.back()), std::ios::binary);
         output << "fake media";
     }
     WriteAll(
@@ -166,6 +183,9 @@ int Run(const std::vector<std::string>& args) {
             std::fwrite(all.data(), 1, all.size(), stdout);
             std::fflush(stdout);
             break;
+        } else if (option == "--touch") {
+            std::ofstream(Path(value)).put('\n');
+            ++i;
         } else if (option == "--exit") {
             exitCode = std::atoi(value.c_str());
             ++i;
@@ -181,17 +201,17 @@ int Run(const std::vector<std::string>& args) {
 int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 0; i < argc; ++i) {
         const int size =
             ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
         std::string arg(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
         ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, arg.data(), size, nullptr, nullptr);
         args.push_back(arg);
     }
-    return Run(args);
+    return Run(WithOptionsFile(args[0], std::vector<std::string>(args.begin() + 1, args.end())));
 }
 #else
 int main(int argc, char** argv) {
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
+    return Run(WithOptionsFile(argv[0], std::vector<std::string>(argv + 1, argv + argc)));
 }
 #endif
