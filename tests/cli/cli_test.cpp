@@ -27,7 +27,7 @@ TEST(CliWithFakeTool, ConvertsAFolderWithChineseNamesAndReportsRowsAsJson) {
     }
     test::SetEnvironment("VANTARO_FFMPEG", test::FakeTool());
     auto result = test::RunProgramStdout({test::Cli(), "convert", "--format", "mkv", "--out",
-                                          dir.Path().string(), "--json", dir / "a.mp4"});
+                                          dir.Path().string(), "--json", dir.Path().string()});
     test::SetEnvironment("VANTARO_FFMPEG", "");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(

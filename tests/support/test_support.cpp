@@ -91,9 +91,15 @@ TempDir::TempDir() {
 
 std::string FakeToolRunningFirst(const TempDir& dir, const std::string& options,
                                  const std::string& name) {
+#ifdef _WIN32
+    // Links need a privilege there, and a program is found by its ".exe": a copy does the same.
+    const std::string link = dir / (name + ".exe");
+    std::filesystem::copy_file(platform::FilePath(FakeTool()), platform::FilePath(link));
+#else
     const std::string link = dir / name;
     std::filesystem::create_symlink(FakeTool(), link);
-    std::ofstream(link + ".options") << options << "\n";
+#endif
+    std::ofstream(platform::FilePath(link + ".options")) << options << "\n";
     return link;
 }
 
