@@ -36,10 +36,7 @@ void Desktop::Shutdown() {
     shutDown_ = true;
     tray_.Remove();
     hooks_.RunAll();
-    context_.closing = true;
-    context_.runner.Terminate();
-    // Stops further rows and waits for the threads; the tool runs they waited on are ended.
-    context_.batch.Shutdown();
+    core::ShutDownProcessing(context_);
     // Outside an event loop (a desktop destroyed after the loop ended, or in a test) exit would
     // only leave the quit flag set, and every later loop of the application would end at once.
     if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
