@@ -6,6 +6,7 @@
 
 #include "cli_arguments.h"
 #include "commands.h"
+#include "signal_stop.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ void PrintUsage(std::ostream& out) {
 int main(int argc, char** argv) {
     // A tool that has gone away must show up as a failed write, not end this program.
     std::signal(SIGPIPE, SIG_IGN);
+    vantaro::cli::InstallSignalStop();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintUsage(args.empty() ? std::cerr : std::cout);
@@ -26,7 +28,8 @@ int main(int argc, char** argv) {
     }
     for (const auto& command : vantaro::cli::Commands()) {
         if (args[0] == command.name) {
-            return command.run(std::vector<std::string>(args.begin() + 1, args.end()));
+            return vantaro::cli::ExitCodeAfterSignals(
+                command.run(std::vector<std::string>(args.begin() + 1, args.end())));
         }
     }
     std::cerr << "unknown command: " << args[0] << "\n";
