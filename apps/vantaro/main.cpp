@@ -4,6 +4,7 @@
 
 #include "platform/run_directory.h"
 #include "shell/desktop.h"
+#include "shell/interface_language.h"
 #include "shell/main_window.h"
 #include "shell/termination_signals.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     // A tool or shell that has gone away must show up as a failed write, not end the program.
     std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
+    vantaro::shell::InstallInterfaceLanguage(app, vantaro::shell::PreferredInterfaceLanguage());
     // The tools inherit the run directory as their current folder.
     const std::string runDirectory = vantaro::platform::RunDirectory();
     std::error_code error;
