@@ -127,7 +127,6 @@ DownloadRunner::RowEnd DownloadRunner::RunRow(int row, OutputNames& outputNames)
         if (error) end = Failed("无法保存为 " + finalPath + "：" + error.message());
     }
     if (end.result != RowResult::Done) std::filesystem::remove(partPath, error);
-    if (!result.started) Log("无法启动下载工具：" + result.error + "\r\n\r\n");
     return end;
 }
 

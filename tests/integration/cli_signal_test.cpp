@@ -112,6 +112,7 @@ TEST(CliSignals, ASignalMidBatchEndsEveryToolAndStillPrintsTheRows) {
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(dir / "out");
+        std::filesystem::create_directories(dir / "out");
         auto run = RunAndInterrupt(c.argv, c.cue, c.signal);
         EXPECT_EQ(run.exitCode, 128 + c.signal) << run.output;
         ASSERT_FALSE(run.tools.empty()) << run.output;
