@@ -5,8 +5,10 @@
 #include <iostream>
 
 #include "cli_arguments.h"
+#include "platform/process.h"
 #include "platform/run_directory.h"
 #include "row_report.h"
+#include "signal_stop.h"
 
 namespace vantaro::cli {
 
@@ -57,6 +59,14 @@ int Refuse(const core::Notice& notice) {
 
 int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, bool json) {
     auto& processing = context.processing;
+    // A signal stops the batch as "全部停止" does, and the rows are still printed. Made before
+    // the batch starts, so that no tool can start unseen; a step begun after it ends at once.
+    SignalStopScope signalStop([&processing] {
+        processing.closing = true;
+        processing.batch.Stop();
+        processing.runner.Terminate();
+        platform::ChildProcess::TerminateAll();
+    });
     processing.batch.Start(std::move(worker), 1, processing.list.RowCount());
     processing.batch.WaitUntilIdle();
     auto rows = processing.list.Rows();

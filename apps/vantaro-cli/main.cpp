@@ -7,6 +7,7 @@
 #include "cli_arguments.h"
 #include "command_help.h"
 #include "commands.h"
+#include "signal_stop.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void PrintUsage(std::ostream& out) {
 int main(int argc, char** argv) {
     // A tool that has gone away must show up as a failed write, not end this program.
     std::signal(SIGPIPE, SIG_IGN);
+    vantaro::cli::InstallSignalStop();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintUsage(args.empty() ? std::cerr : std::cout);
@@ -36,7 +38,7 @@ int main(int argc, char** argv) {
                 vantaro::cli::PrintCommandHelp(std::cout, command);
                 return 0;
             }
-            return command.run(rest);
+            return vantaro::cli::ExitCodeAfterSignals(command.run(rest));
         }
     }
     std::cerr << "unknown command: " << args[0] << "\n";

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
-#include <thread>
 
 #include "cli_arguments.h"
 #include "commands.h"
@@ -16,6 +15,7 @@
 #include "recorder/recorder_shell.h"
 #include "recorder/recording_command.h"
 #include "recorder/shell_quote.h"
+#include "signal_stop.h"
 
 namespace vantaro::cli {
 
@@ -98,11 +98,19 @@ int RunRecord(const std::vector<std::string>& args) {
     if (!shell.Start(shellOptions)) return kExitSomeFailed;
     shell.Send(recorder::ShellCommandLine(*recorder::BuildRecordingCommand(settings)));
     const auto stopAt = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    // A signal ends the recording early as the stop button does ("q"), so what was recorded
+    // is kept.
+    bool interrupted = false;
+    SignalStopScope signalStop([&] {
+        std::lock_guard lock(mutex);
+        interrupted = true;
+        recording.notify_all();
+    });
     {
         std::unique_lock lock(mutex);
-        recording.wait_for(lock, kStartGrace, [&] { return started; });
+        recording.wait_for(lock, kStartGrace, [&] { return started || interrupted; });
+        recording.wait_until(lock, stopAt, [&] { return interrupted; });
     }
-    std::this_thread::sleep_until(stopAt);
     const auto ending = shell.Close();
 
     if (!ending.endedByItself || ending.exitCode != 0 || !IsCompleteFile(output)) {

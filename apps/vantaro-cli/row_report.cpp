@@ -5,12 +5,15 @@
 #include <mutex>
 
 #include "cli_arguments.h"
+#include "core/utf8_text.h"
 
 namespace vantaro::cli {
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    // JSON is text: a name or tool output that is not UTF-8 must not make the whole answer
+    // unreadable.
+    for (unsigned char c : core::ValidUtf8(text)) {
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -69,7 +72,7 @@ std::size_t DisplayWidth(const std::string& text) {
 
 std::string Printable(const std::string& text) {
     std::string out;
-    for (char c : text) out += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+    for (char c : core::ValidUtf8(text)) out += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
     return out;
 }
 

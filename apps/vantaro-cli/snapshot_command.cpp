@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "operations/snapshot.h"
 #include "platform/tool_location.h"
+#include "signal_stop.h"
 
 namespace vantaro::cli {
 
@@ -31,7 +32,10 @@ int RunSnapshotCommand(const std::vector<std::string>& args) {
     auto argv = operations::BuildSnapshotCommand(tool.path, video, time, output);
     std::cerr << core::DisplayCommand(argv) << "\n";
     core::ToolRunner runner;
-    auto result = runner.Run(argv, [](std::string_view chunk) { std::cerr << chunk; });
+    SignalStopScope signalStop([&runner] { runner.Terminate(); });
+    auto result = runner.Run(
+        argv, [](std::string_view chunk) { std::cerr << chunk; },
+        [] { return ReceivedSignal() != 0; });
     if (!result.started) return Refuse(result.error);
     const bool written = std::filesystem::file_size(output, error) > 0 && !error;
     if (!written) {

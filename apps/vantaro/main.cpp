@@ -6,6 +6,7 @@
 #include "shell/desktop.h"
 #include "shell/interface_language.h"
 #include "shell/main_window.h"
+#include "shell/termination_signals.h"
 
 int main(int argc, char** argv) {
     // A tool or shell that has gone away must show up as a failed write, not end the program.
@@ -18,7 +19,9 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(runDirectory, error);
 
     vantaro::shell::Desktop desktop(runDirectory);
+    // A logout or a kill shuts down as the close box does: every tool ended, rows stopped.
+    vantaro::shell::TerminationSignals termination([&desktop] { desktop.Shutdown(); });
     desktop.Window().show();
     QApplication::exec();
-    return 0;
+    return termination.ExitCode(0);
 }

@@ -12,7 +12,8 @@ int FirstRowToStart(const DownloadList& list) {
     const auto rows = list.Rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& state = rows[i].cells[kState];
-        if (state != download_status::kFinished && state != download_status::kAlreadyDone) {
+        if (state != download_status::kFinished && state != download_status::kAlreadyDone &&
+            state != download_status::kFailed) {
             return static_cast<int>(i);
         }
     }
@@ -49,14 +50,14 @@ bool IsWebAddress(std::string_view address) {
 }
 
 std::vector<std::string> DownloadCommand(const DownloadSettings& settings, std::string_view address,
-                                         std::string_view name) {
+                                         std::string_view outputFile) {
     std::vector<std::string> argv = {settings.toolPath, "-threads", settings.threads, "-y"};
     if (IsWebAddress(address)) {
         // httpproxy: https through the proxy that http_proxy names (a CONNECT tunnel).
         argv.insert(argv.end(), {"-protocol_whitelist", "http,https,tls,tcp,crypto,httpproxy"});
     }
     argv.insert(argv.end(), {"-i", std::string(address), "-c", "copy", "-bsf:a", "aac_adtstoasc",
-                             OutputPath(settings.saveFolder, name)});
+                             std::string(outputFile)});
     return argv;
 }
 

@@ -45,6 +45,10 @@ class ChildProcess {
     bool WasTerminated() const;
     pid_t Pid() const { return pid_; }
 
+    // Ends the process group of every child this program has started and not yet reaped, from
+    // any thread: a signal that ends the program must leave no tool behind, whoever started it.
+    static void TerminateAll();
+
   private:
     ChildProcess() = default;
     pid_t pid_ = -1;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 extern char** environ;
 
@@ -20,6 +21,14 @@ void CloseIfOpen(int& fd) {
         ::close(fd);
         fd = -1;
     }
+}
+
+// Every child not yet destroyed, for TerminateAll. Taken before a child's own lock, never after.
+std::mutex liveMutex;
+std::set<ChildProcess*>& LiveChildren() {
+    // Never destroyed: a child may outlive the statics at exit.
+    static auto* children = new std::set<ChildProcess*>;
+    return *children;
 }
 
 }  // namespace
@@ -93,10 +102,16 @@ std::unique_ptr<ChildProcess> ChildProcess::Spawn(const std::vector<std::string>
     child->pid_ = pid;
     child->outputFd_ = output[0];
     child->inputFd_ = input[1];
+    std::lock_guard lock(liveMutex);
+    LiveChildren().insert(child.get());
     return child;
 }
 
 ChildProcess::~ChildProcess() {
+    {
+        std::lock_guard lock(liveMutex);
+        LiveChildren().erase(this);
+    }
     CloseIfOpen(outputFd_);
     {
         std::lock_guard lock(mutex_);
@@ -163,6 +178,11 @@ void ChildProcess::TerminateGroup() {
     if (reaped_) return;  // its group id may belong to someone else by now
     terminated_ = true;
     ::kill(-pid_, SIGKILL);
+}
+
+void ChildProcess::TerminateAll() {
+    std::lock_guard lock(liveMutex);
+    for (ChildProcess* child : LiveChildren()) child->TerminateGroup();
 }
 
 bool ChildProcess::WasTerminated() const {

@@ -89,8 +89,10 @@ class DownloadPage : public QObject {
     }
 
     void Import(const QString& path) {
-        download::ImportTaskList(list_, scheduler_, QFile::encodeName(path).toStdString(),
-                                 tab_.appendImport->isChecked());
+        const auto report =
+            download::ImportTaskList(list_, scheduler_, QFile::encodeName(path).toStdString(),
+                                     tab_.appendImport->isChecked());
+        for (const auto& note : report.notes) AppendLog(WindowText(note));
     }
 
     void Start() {

@@ -54,6 +54,10 @@ TEST(DownloadScheduler, StartBeginsWithTheFirstRowNotYetDownloaded) {
     list.SetCell(0, kState, std::string(download_status::kFinished));
     list.SetCell(1, kState, std::string(download_status::kAlreadyDone));
     EXPECT_EQ(FirstRowToStart(list), 2);
+    list.SetCell(2, kState, std::string(download_status::kStopped));
+    EXPECT_EQ(FirstRowToStart(list), 2) << "a stopped row is taken up again";
+    list.SetCell(2, kState, std::string(download_status::kFailed));
+    EXPECT_EQ(FirstRowToStart(list), -1) << "a failed row is not retried by itself";
     list.SetCell(2, kName, "");
     EXPECT_FALSE(ChainGoesOnWith(list, 2));
     EXPECT_FALSE(ChainGoesOnWith(list, 3));
@@ -64,7 +68,8 @@ TEST(DownloadCommand, AddressAndNameStayOneArgumentAndWebPlaylistsReachOnlyTheWe
     DownloadSettings settings{"/opt/ffmpeg", "5", "/save/已下载视频/"};
     const std::vector<std::string> whitelist = {"-protocol_whitelist",
                                                 "http,https,tls,tcp,crypto,httpproxy"};
-    auto command = DownloadCommand(settings, "http://h/a b\".m3u8", "第 1\" -y 集");
+    auto command = DownloadCommand(settings, "http://h/a b\".m3u8",
+                                   OutputPath(settings.saveFolder, "第 1\" -y 集"));
     EXPECT_EQ(command,
               (std::vector<std::string>{"/opt/ffmpeg", "-threads", "5", "-y", "-protocol_whitelist",
                                         "http,https,tls,tcp,crypto,httpproxy", "-i",
@@ -75,9 +80,9 @@ TEST(DownloadCommand, AddressAndNameStayOneArgumentAndWebPlaylistsReachOnlyTheWe
 
     // A typed folder without a separator still holds the file; a relative one is not an option.
     settings.saveFolder = "/save/typed";
-    EXPECT_EQ(DownloadCommand(settings, "u", "a").back(), "/save/typed/a.mp4");
+    EXPECT_EQ(OutputPath(settings.saveFolder, "a"), "/save/typed/a.mp4");
     settings.saveFolder = "-rel";
-    EXPECT_EQ(DownloadCommand(settings, "u", "a").back(), "./-rel/a.mp4");
+    EXPECT_EQ(OutputPath(settings.saveFolder, "a"), "./-rel/a.mp4");
 }
 
 TEST(DownloadScheduler, ANameIsRefusedOnlyWhenItCouldLeaveTheSaveFolder) {
