@@ -3,20 +3,33 @@
 #include <filesystem>
 
 #include "platform/run_directory.h"
+#include "shell/command_line.h"
 #include "shell/desktop.h"
+#include "shell/instance_channel.h"
 #include "shell/main_window.h"
 
 int main(int argc, char** argv) {
     // A tool or shell that has gone away must show up as a failed write, not end the program.
     std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication::setApplicationName(QStringLiteral("vantaro"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VANTARO_VERSION));
+    if (auto exitCode = vantaro::shell::AnswerInformationRequest(argc, argv)) return *exitCode;
+
     QApplication app(argc, argv);
+    const QStringList paths = vantaro::shell::StartPaths(app);
+    // A window of this user is open already: it takes the paths, and this start ends.
+    vantaro::shell::InstanceChannel channel;
+    if (!channel.Claim(paths)) return 0;
+
     // The tools inherit the run directory as their current folder.
     const std::string runDirectory = vantaro::platform::RunDirectory();
     std::error_code error;
     std::filesystem::current_path(runDirectory, error);
 
     vantaro::shell::Desktop desktop(runDirectory);
+    channel.opened = [&desktop](const QStringList& later) { desktop.Open(later); };
     desktop.Window().show();
+    desktop.Open(paths);
     QApplication::exec();
     return 0;
 }
