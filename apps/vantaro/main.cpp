@@ -6,6 +6,7 @@
 #include "shell/command_line.h"
 #include "shell/desktop.h"
 #include "shell/instance_channel.h"
+#include "shell/interface_language.h"
 #include "shell/main_window.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     if (auto exitCode = vantaro::shell::AnswerInformationRequest(argc, argv)) return *exitCode;
 
     QApplication app(argc, argv);
+    vantaro::shell::InstallInterfaceLanguage(app, vantaro::shell::PreferredInterfaceLanguage());
     const QStringList paths = vantaro::shell::StartPaths(app);
     // A window of this user is open already: it takes the paths, and this start ends.
     vantaro::shell::InstanceChannel channel;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/drop_import.h"
+#include "shell/interface_language.h"
 #include "shell/main_window.h"
 
 namespace vantaro::shell {
@@ -18,13 +19,14 @@ QString VideoFilter() {
         const QString text = QString::fromLatin1(extension.data(), extension.size());
         patterns << QLatin1Char('*') + text << QLatin1Char('*') + text.toUpper();
     }
-    return AddWork::tr("视频文件") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
-           QStringLiteral(");;") + AddWork::tr("所有文件") + QStringLiteral(" (*)");
+    return Shown(QStringLiteral("视频文件")) + QStringLiteral(" (") +
+           patterns.join(QLatin1Char(' ')) + QStringLiteral(");;") +
+           Shown(QStringLiteral("所有文件")) + QStringLiteral(" (*)");
 }
 
 QString TaskListFilter() {
-    return AddWork::tr("任务列表") + QStringLiteral(" (*.txt *.TXT);;") + AddWork::tr("所有文件") +
-           QStringLiteral(" (*)");
+    return Shown(QStringLiteral("任务列表")) + QStringLiteral(" (*.txt *.TXT);;") +
+           Shown(QStringLiteral("所有文件")) + QStringLiteral(" (*)");
 }
 
 }  // namespace
@@ -32,13 +34,16 @@ QString TaskListFilter() {
 AddWork::Chooser AddWork::FileDialogs() {
     Chooser chooser;
     chooser.files = [](QWidget* parent, const QString& start) {
-        return QFileDialog::getOpenFileNames(parent, tr("添加文件"), start, VideoFilter());
+        return QFileDialog::getOpenFileNames(parent, Shown(QStringLiteral("添加文件")), start,
+                                             VideoFilter());
     };
     chooser.folder = [](QWidget* parent, const QString& start) {
-        return QFileDialog::getExistingDirectory(parent, tr("添加文件夹"), start);
+        return QFileDialog::getExistingDirectory(parent, Shown(QStringLiteral("添加文件夹")),
+                                                 start);
     };
     chooser.taskLists = [](QWidget* parent, const QString& start) {
-        return QFileDialog::getOpenFileNames(parent, tr("导入任务列表"), start, TaskListFilter());
+        return QFileDialog::getOpenFileNames(parent, Shown(QStringLiteral("导入任务列表")), start,
+                                             TaskListFilter());
     };
     return chooser;
 }

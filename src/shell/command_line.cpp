@@ -5,21 +5,21 @@
 #include <QUrl>
 #include <cstring>
 
+#include "shell/interface_language.h"
+
 namespace vantaro::shell {
 
 namespace {
 
 void Describe(QCommandLineParser& parser) {
-    parser.setApplicationDescription(QCoreApplication::translate(
-        "CommandLine", "Vantaro：FFmpeg 批量处理、M3U8 批量下载和屏幕录像。"));
+    parser.setApplicationDescription(
+        Shown(QStringLiteral("Vantaro：FFmpeg 批量处理、M3U8 批量下载和屏幕录像。")));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(
-        QStringLiteral("PATH"),
-        QCoreApplication::translate("CommandLine",
-                                    "视频文件或文件夹，像拖到列表上一样加入；"
-                                    "程序已在运行时交给已打开的窗口。"),
-        QStringLiteral("[PATH...]"));
+    parser.addPositionalArgument(QStringLiteral("PATH"),
+                                 Shown(QStringLiteral("视频文件或文件夹，像拖到列表上一样加入；")) +
+                                     Shown(QStringLiteral("程序已在运行时交给已打开的窗口。")),
+                                 QStringLiteral("[PATH...]"));
 }
 
 bool AsksForInformation(int argc, char** argv) {
@@ -39,6 +39,7 @@ std::optional<int> AnswerInformationRequest(int argc, char** argv) {
     if (!AsksForInformation(argc, argv)) return std::nullopt;
     // A console application is enough to print, and needs no display.
     QCoreApplication app(argc, argv);
+    InstallInterfaceLanguage(app, PreferredInterfaceLanguage());
     QCommandLineParser parser;
     Describe(parser);
     parser.process(app);  // prints and ends the program

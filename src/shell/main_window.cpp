@@ -13,6 +13,7 @@
 #include "shell/add_work.h"
 #include "shell/console_feed.h"
 #include "shell/controls.h"
+#include "shell/interface_language.h"
 #include "shell/tray_icon.h"
 
 namespace vantaro::shell {
@@ -69,7 +70,8 @@ MainWindow::MainWindow(core::ProcessingContext& context, TrayIcon& tray)
     connect(&tray_, &TrayIcon::ExitRequested, this, &QMainWindow::close);
 
     ask = [this](const QString& question) {
-        return QMessageBox::question(this, tr("提示"), question, QMessageBox::Yes | QMessageBox::No,
+        return QMessageBox::question(this, Shown(QStringLiteral("提示")), Shown(question),
+                                     QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::No) == QMessageBox::Yes;
     };
 
@@ -134,7 +136,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (asking_) return event->ignore();
     if (busy && busy() && ask) {
         asking_ = true;
-        const bool yes = ask(tr("有任务正在处理，确定退出吗？"));
+        const bool yes = ask(QStringLiteral("有任务正在处理，确定退出吗？"));
         asking_ = false;
         if (!yes) return event->ignore();
     }

@@ -50,7 +50,8 @@ class MainWindow : public QMainWindow {
     // Set by the program: whether a batch, a download or a recording is at work, so that
     // closing asks first.
     std::function<bool()> busy;
-    // Asks a yes/no question and returns the answer (a message box; tests answer themselves).
+    // Asks a yes/no question, given in the program's own text, and returns the answer (a
+    // message box in the interface language; tests answer themselves).
     std::function<bool(const QString& question)> ask;
 
   protected:
