@@ -8,9 +8,17 @@
 namespace vantaro::operations {
 
 std::string RectangleText(const RemovalRectangle& r, bool withBand) {
-    std::string text = FilterValue(r.x) + ":" + FilterValue(r.y) + ":" + FilterValue(r.width) +
-                       ":" + FilterValue(r.height);
-    if (withBand) text += ":" + FilterValue(r.band);
+    // Appended piece by piece: g++ 12 at -O3 takes `":" + FilterValue(...)` (an insert at the
+    // front of a temporary) for an overlapping copy and warns.
+    std::string text = FilterValue(r.x);
+    for (const auto* value : {&r.y, &r.width, &r.height}) {
+        text += ':';
+        text += FilterValue(*value);
+    }
+    if (withBand) {
+        text += ':';
+        text += FilterValue(r.band);
+    }
     return text;
 }
 
@@ -41,12 +49,15 @@ core::BatchRunner::Worker RemovalWorker(core::ProcessingContext& context, std::s
         RemovalRectangle rectangle{c.Text(kRemovalBoxes[0]), c.Text(kRemovalBoxes[1]),
                                    c.Text(kRemovalBoxes[2]), c.Text(kRemovalBoxes[3]),
                                    c.Text(kRemovalBoxes[4])};
-        H264Encoder encoder = HardwareH264Encoder(tool);
-        if (encoder.fellBack && context.console) context.console(FallbackNote(encoder));
+        auto encoder = HardwareH264Encoder(tool, context.runner, core::ClosingCheck(context));
+        auto withBand = encoder ? DelogoTakesBand(tool, context.runner, core::ClosingCheck(context))
+                                : std::nullopt;
+        if (!encoder || !withBand) return core::EndStoppedRow(context, row.row);
+        if (encoder->fellBack && context.console) context.console(FallbackNote(*encoder));
         core::RunRowStep(context,
                          BuildRemovalCommand(
-                             tool, row.videoPath, RectangleText(rectangle, DelogoTakesBand(tool)),
-                             c.Checked(kShowFrameControl), encoder.name, row.outputRoot, row.stem),
+                             tool, row.videoPath, RectangleText(rectangle, *withBand),
+                             c.Checked(kShowFrameControl), encoder->name, row.outputRoot, row.stem),
                          row.row);
     };
 }

@@ -1,6 +1,7 @@
 #include "shell/desktop.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include "shell/main_window.h"
 #include "shell/notice_box.h"
@@ -50,11 +51,10 @@ void Desktop::Shutdown() {
     if (remembered_) remembered_->Save();
     tray_.Remove();
     hooks_.RunAll();
-    context_.closing = true;
-    context_.runner.Terminate();
-    // Stops further rows and waits for the threads; the tool runs they waited on are ended.
-    context_.batch.Shutdown();
-    QCoreApplication::exit(0);
+    core::ShutDownProcessing(context_);
+    // Outside an event loop (a desktop destroyed after the loop ended, or in a test) exit would
+    // only leave the quit flag set, and every later loop of the application would end at once.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 }  // namespace vantaro::shell
