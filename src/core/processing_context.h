@@ -20,6 +20,8 @@ struct ProcessingContext {
         : sound(&soundPlayer), balloons(&notifier) {}
 
     std::string runDirectory;
+    // Where result folders go unless the user picks another (the run directory when writable).
+    std::string resultFolder;
     ProcessingList list;
     ControlValues controls;
     ToolRunner runner;

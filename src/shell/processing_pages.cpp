@@ -120,9 +120,12 @@ PipPage::PipPage(QWidget* parent) : QWidget(parent) {
 }
 
 SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
-    auto* grid = PageGrid(this, 1, 1);
+    auto* grid = PageGrid(this, 2, 1);
     completionSound = MakeCheck(this, "选择框3", QStringLiteral("是否播放提示音"), true);
     grid->addWidget(completionSound, 0, 0);
+    remember = MakeCheck(this, "选择框_记住设置", tr("记住设置"), false);
+    remember->setToolTip(tr("在用户配置文件夹里保存各项设置和窗口位置，下次启动时恢复"));
+    grid->addWidget(remember, 1, 0);
 }
 
 }  // namespace vantaro::shell

@@ -99,6 +99,7 @@ class SettingsPage : public QWidget {
   public:
     explicit SettingsPage(QWidget* parent);
     QCheckBox* completionSound;  // 选择框3
+    QCheckBox* remember;         // 选择框_记住设置: keep the settings between runs
 };
 
 }  // namespace vantaro::shell

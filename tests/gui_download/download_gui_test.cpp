@@ -168,7 +168,14 @@ TEST_F(DownloadTabTest, ClosingTheWindowEndsTheDownloadTool) {
     QTest::mouseClick(tab->start, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Count(tab->log->toPlainText(), "正在解析内容...") == 1; }));
 
+    // A running download makes closing ask first; the answer yes closes.
+    QString asked;
+    window->ask = [&asked](const QString& question) {
+        asked = question;
+        return true;
+    };
     window->close();
+    EXPECT_EQ(asked, QStringLiteral("有任务正在处理，确定退出吗？"));
     // The row ends only once its tool has gone and its output is drained.
     ASSERT_TRUE(WaitFor([&] { return Cell(0, 3) == QStringLiteral("已停止"); }));
 }
