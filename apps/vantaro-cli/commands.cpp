@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli_arguments.h"
+#include "cluster_submit.h"
 #include "platform/run_directory.h"
 #include "row_report.h"
 
@@ -35,6 +36,9 @@ const std::vector<Command>& Commands() {
          "[--no-sound]",
          RunRecord},
         {"snapshot", "snapshot [--time HH:MM:SS] VIDEO OUT.jpg", RunSnapshotCommand},
+        {"run-row", "run-row MANIFEST INDEX", RunRunRow},
+        {"slurm-status", "slurm-status DIR [--json] [--wait]", RunSlurmStatus},
+        {"slurm-cancel", "slurm-cancel DIR", RunSlurmCancel},
     };
     return commands;
 }
@@ -54,6 +58,7 @@ int Refuse(const core::Notice& notice) {
 }
 
 int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, bool json) {
+    if (auto submitted = SubmitIfRequested(context, json)) return *submitted;
     auto& processing = context.processing;
     processing.batch.Start(std::move(worker), 1, processing.list.RowCount());
     processing.batch.WaitUntilIdle();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli_arguments.h"
+#include "cluster_submit.h"
 #include "commands.h"
 
 namespace {
@@ -26,7 +27,9 @@ int main(int argc, char** argv) {
     }
     for (const auto& command : vantaro::cli::Commands()) {
         if (args[0] == command.name) {
-            return command.run(std::vector<std::string>(args.begin() + 1, args.end()));
+            std::vector<std::string> rest(args.begin() + 1, args.end());
+            if (auto refused = vantaro::cli::TakeSlurmOptions(command.name, rest)) return *refused;
+            return command.run(rest);
         }
     }
     std::cerr << "unknown command: " << args[0] << "\n";
