@@ -24,13 +24,20 @@ std::string HostName() {
 }
 
 // Slurm ends a task (scancel, its time limit) with SIGTERM and kills it only later: in between
-// the row stops its tool, removes its temporary file and records "已停止".
+// the row stops its tool, removes its temporary file and records "已停止". The signals are
+// blocked before any other thread exists, so only the watcher ever takes them.
 class StopOnSignal {
   public:
-    StopOnSignal(core::ToolRunner& runner) {
+    StopOnSignal() {
         sigemptyset(&signals_);
         for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals_, s);
         pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+    }
+    ~StopOnSignal() {
+        done_ = true;
+        if (watcher_.joinable()) watcher_.join();
+    }
+    void Watch(core::ToolRunner& runner) {
         watcher_ = std::thread([this, &runner] {
             const timespec tick{0, 100'000'000};
             while (!done_) {
@@ -40,10 +47,6 @@ class StopOnSignal {
                 }
             }
         });
-    }
-    ~StopOnSignal() {
-        done_ = true;
-        watcher_.join();
     }
     const std::atomic<bool>& Stopped() const { return stop_; }
 
@@ -75,8 +78,9 @@ int RunRunRow(const std::vector<std::string>& args) {
     const auto& row = manifest->rows[static_cast<std::size_t>(index)];
     const std::string folder = cluster::JobFolderOf(manifestPath);
 
+    StopOnSignal stop;
     CliContext context;
-    StopOnSignal stop(context.processing.runner);
+    stop.Watch(context.processing.runner);
     context.processing.list.ReplaceAll({row.task});
     cluster::RowResult result;
     result.index = static_cast<int>(index);

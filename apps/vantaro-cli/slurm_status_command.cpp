@@ -56,13 +56,20 @@ int RunSlurmStatus(const std::vector<std::string>& args) {
     auto job = OpenJob(options.Positional()[0], &error);
     if (!job) return Refuse(error);
     const bool wait = options.Has("wait");
+    if (wait) {
+        // Waiting needs squeue; without it the wait would never learn anything.
+        auto queue = cluster::RunSlurmCommand({"squeue", "--version"});
+        if (!queue.started) return Refuse(queue.message);
+    }
     std::string lastProgress;
+    std::string lastMessage;
     cluster::JobStatus status;
     for (;;) {
         std::string message;
         auto states = cluster::ArrayTaskStates(job->id, &message);
         status = cluster::ReadJobStatus(job->folder, job->manifest, states, Cancelled(*job));
-        if (!states) std::cerr << "slurm: " << message << "\n";
+        if (!states && message != lastMessage) std::cerr << "slurm: " << message << "\n";
+        lastMessage = states ? std::string() : message;
         if (!wait || status.AllEnded()) break;
         std::string progress = std::to_string(status.ended) + "/" +
                                std::to_string(status.rows.size()) + " rows ended, " +

@@ -165,6 +165,11 @@ TEST(ClusterBatch, ACancelStopsTheRestAndLeavesNoHalfWrittenOutput) {
     EXPECT_EQ(status["a.mp4"], "完成");
     EXPECT_EQ(status["b.mp4"], "已停止");
     EXPECT_EQ(status["c.mp4"], "已停止");
+    // The running row heard the cancel itself: it stopped its tool and said so.
+    auto stopped = rowState(1);
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(stopped->ended);
+    EXPECT_EQ(stopped->task.cells[core::kStatus], "已停止");
     // Only the finished row has a file, and it plays to its end; no temporary file is left.
     EXPECT_EQ(batch.OutputFolderEntries(), std::vector<std::string>{"a.mkv"});
     EXPECT_NEAR(test::Probe(batch.Out("a.mkv")).duration, 3.0, 0.3);
