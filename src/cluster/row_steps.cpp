@@ -66,6 +66,7 @@ std::string RunPlannedSteps(core::ProcessingContext& context,
     constexpr int kRow = 0;
     std::string reason;
     std::vector<std::string> intermediates;
+    int stepsDone = 0;
     LastLine lastLine;
     auto shown = context.console;
     context.console = [&](std::string_view chunk) {
@@ -96,8 +97,19 @@ std::string RunPlannedSteps(core::ProcessingContext& context,
             if (!ExplainsFailure(context.list.Cell(kRow, core::kStatus))) {
                 context.list.SetCell(kRow, core::kStatus, std::string(core::status::kFailed));
             }
+            // As in a local chain, a failed step never costs the work before it: the last good
+            // intermediate result becomes the row's result.
+            if (!intermediates.empty() && !stopRequested) {
+                fs::rename(intermediates.back(), steps.back().output, error);
+                if (!error) {
+                    intermediates.pop_back();
+                    reason += "; the result of the first " + std::to_string(stepsDone) +
+                              " steps was kept as " + steps.back().output;
+                }
+            }
             break;
         }
+        ++stepsDone;
         if (step.intermediate) intermediates.push_back(step.output);
     }
     for (const auto& path : intermediates) {

@@ -17,7 +17,9 @@ namespace vantaro::cluster {
 // takes the place of the placeholder in every step. Each result is written under a hidden
 // temporary name in its folder (real extension last) and renamed to its path only when the step
 // succeeded: the tool exited 0 and left a file that is not empty. A failed or stopped step
-// removes its temporary file and ends the row; intermediate results are removed at the end.
+// removes its temporary file and ends the row, keeping the last good intermediate result as the
+// row's result (a chain never loses the work before a failed step); other intermediate results
+// are removed at the end.
 // Returns why the row did not end "完成" (empty when it did).
 std::string RunPlannedSteps(core::ProcessingContext& context,
                             const std::vector<ManifestStep>& steps, const std::string& tool,

@@ -222,4 +222,25 @@ TEST(RowSteps, AResultIsRenamedOnlyWhenItsStepSucceeded) {
     }
 }
 
+TEST(RowSteps, AChainThatFailsKeepsTheWorkBeforeTheFailedStep) {
+    if (test::Ffmpeg().empty()) GTEST_SKIP() << "ffmpeg is not installed";
+    test::TempDir dir;
+    ASSERT_TRUE(test::MakeClip(dir / "in.mp4", 1));
+    test::NoticeRecorder notices;
+    core::ProcessingContext context(notices, notices);
+    context.list.ReplaceAll({Task(dir.Path().string(), "in.mp4")});
+    const std::string middle = dir / ".in_ok.step1.mkv";
+    const std::string out = dir / "in_ok.mkv";
+    const std::string tool = cluster::kToolPlaceholder;
+    std::vector<cluster::ManifestStep> steps = {
+        {{tool, "-y", "-i", dir / "in.mp4", "-c", "copy", middle}, middle, 6, true},
+        {{tool, "-y", "-i", middle, "-vf", "no_such_filter", out}, out, 6, false}};
+    std::atomic<bool> stop{false};
+    std::string reason = cluster::RunPlannedSteps(context, steps, test::Ffmpeg(), stop);
+    EXPECT_EQ(context.list.Cell(0, core::kStatus), "失败");
+    EXPECT_NE(reason.find("first 1 steps"), std::string::npos) << reason;
+    EXPECT_NEAR(test::Probe(out).duration, 1.0, 0.2);
+    EXPECT_FALSE(std::filesystem::exists(middle));
+}
+
 }  // namespace vantaro
