@@ -13,24 +13,24 @@ namespace vantaro::cli {
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        {"convert", "convert [--format mp4|flv|mkv|ts] [--out ROOT] [--json] PATH", RunConvert},
+        {"convert", "convert [--format mp4|flv|mkv|ts] [--out ROOT] [--json] PATH...", RunConvert},
         {"download", "download [--threads N] [--save DIR] [--json] TASKLIST", RunDownload},
-        {"effects", "effects --recipe N[,N...] [recipe settings] [--out ROOT] [--json] PATH",
+        {"effects", "effects --recipe N[,N...] [recipe settings] [--out ROOT] [--json] PATH...",
          RunEffects},
         {"watermark",
          "watermark --logo FILE [--preset 0-4] [--x-percent N --y-percent N --x-margin N "
-         "--y-margin N] [--out ROOT] [--json] PATH",
+         "--y-margin N] [--out ROOT] [--json] PATH...",
          RunWatermark},
-        {"delogo", "delogo [--rect X:Y:W:H] [--band N] [--show] [--out ROOT] [--json] PATH",
+        {"delogo", "delogo [--rect X:Y:W:H] [--band N] [--show] [--out ROOT] [--json] PATH...",
          RunDelogo},
         {"subtitle",
          "subtitle --ass FILE [--encoder nvenc|x264] [--size WxH] [--bitrate R] [--fps N] [--out "
-         "ROOT] [--json] PATH",
+         "ROOT] [--json] PATH...",
          RunSubtitle},
-        {"clip", "clip [--from T] [--to T] [--out ROOT] [--json] PATH", RunClip},
+        {"clip", "clip [--from T] [--to T] [--out ROOT] [--json] PATH...", RunClip},
         {"pip",
          "pip --video FILE [--x-percent N --y-percent N --x-margin N --y-margin N] [--out ROOT] "
-         "[--json] PATH",
+         "[--json] PATH...",
          RunPip},
         {"probe", "probe FILE", RunProbe},
         {"record",

@@ -6,6 +6,7 @@
 
 #include "cli_arguments.h"
 #include "cluster_submit.h"
+#include "command_help.h"
 #include "commands.h"
 
 namespace {
@@ -25,9 +26,17 @@ int main(int argc, char** argv) {
         PrintUsage(args.empty() ? std::cerr : std::cout);
         return args.empty() ? vantaro::cli::kExitUsage : 0;
     }
+    if (args[0] == "--version") {
+        std::cout << vantaro::cli::VersionLine() << "\n";
+        return 0;
+    }
     for (const auto& command : vantaro::cli::Commands()) {
         if (args[0] == command.name) {
             std::vector<std::string> rest(args.begin() + 1, args.end());
+            if (vantaro::cli::AsksForHelp(rest)) {
+                vantaro::cli::PrintCommandHelp(std::cout, command);
+                return 0;
+            }
             if (auto refused = vantaro::cli::TakeSlurmOptions(command.name, rest)) return *refused;
             return command.run(rest);
         }

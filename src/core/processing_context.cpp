@@ -20,7 +20,7 @@ RunResult RunRowStep(ProcessingContext& context, const std::vector<std::string>&
             if (context.console) context.console(chunk);
             ApplyChunk(context, row, chunk);
         },
-        [&] { return context.closing.load(); });
+        ClosingCheck(context));
     if (result.terminated) {
         context.list.SetCell(row, kStatus, std::string(status::kStopped));
     } else if (!result.started) {
@@ -31,6 +31,22 @@ RunResult RunRowStep(ProcessingContext& context, const std::vector<std::string>&
     }
     if (context.showRow) context.showRow(row);
     return result;
+}
+
+std::function<bool()> ClosingCheck(ProcessingContext& context) {
+    return [&context] { return context.closing.load(); };
+}
+
+void EndStoppedRow(ProcessingContext& context, int row) {
+    context.list.SetCell(row, kStatus, std::string(status::kStopped));
+    if (context.showRow) context.showRow(row);
+}
+
+void ShutDownProcessing(ProcessingContext& context) {
+    context.closing = true;
+    context.runner.Terminate();
+    // Stops further rows and waits for the threads; the tool runs they waited on are ended.
+    context.batch.Shutdown();
 }
 
 void TakeUpRow(ProcessingContext& context, int row) {

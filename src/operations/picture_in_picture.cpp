@@ -29,12 +29,12 @@ core::BatchRunner::Worker PictureInPictureWorker(core::ProcessingContext& contex
                                                  std::string tool) {
     return [&context, tool = std::move(tool)](int rowNumber) {
         RowInput row = TakeUpRowInput(context, rowNumber);
-        std::string position =
-            OverlayPositionFromBoxes(context.controls, kInsetPositionBoxes, tool, row.videoPath);
+        auto position = OverlayPositionFromBoxes(context, kInsetPositionBoxes, tool, row.videoPath);
+        if (!position) return core::EndStoppedRow(context, row.row);
         core::RunRowStep(context,
                          BuildPictureInPictureCommand(tool, row.videoPath,
                                                       context.controls.Text(kInsetPathControl),
-                                                      position, row.outputRoot, row.stem),
+                                                      *position, row.outputRoot, row.stem),
                          row.row);
     };
 }

@@ -8,12 +8,14 @@
 
 namespace vantaro::operations {
 
-std::string OverlayPositionFromBoxes(const core::ControlValues& controls,
-                                     const PositionBoxes& boxes, const std::string& tool,
-                                     const std::string& videoPath) {
-    return OverlayPosition(tool, videoPath, controls.Text(boxes.xPercent),
+std::optional<std::string> OverlayPositionFromBoxes(core::ProcessingContext& context,
+                                                    const PositionBoxes& boxes,
+                                                    const std::string& tool,
+                                                    const std::string& videoPath) {
+    const auto& controls = context.controls;
+    return OverlayPosition(context.runner, tool, videoPath, controls.Text(boxes.xPercent),
                            controls.Text(boxes.yPercent), controls.Text(boxes.xMargin),
-                           controls.Text(boxes.yMargin));
+                           controls.Text(boxes.yMargin), core::ClosingCheck(context));
 }
 
 std::optional<core::Notice> CheckWatermarkStart(const std::string& outputRoot,
@@ -49,13 +51,14 @@ std::vector<std::string> BuildWatermarkCommand(const std::string& tool, const st
 core::BatchRunner::Worker WatermarkWorker(core::ProcessingContext& context, std::string tool) {
     return [&context, tool = std::move(tool)](int rowNumber) {
         RowInput row = TakeUpRowInput(context, rowNumber);
-        std::string position = OverlayPositionFromBoxes(context.controls, kWatermarkPositionBoxes,
-                                                        tool, row.videoPath);
+        auto position =
+            OverlayPositionFromBoxes(context, kWatermarkPositionBoxes, tool, row.videoPath);
+        if (!position) return core::EndStoppedRow(context, row.row);
         core::RunRowStep(
             context,
             BuildWatermarkCommand(tool, row.videoPath, context.controls.Text(kLogoPathControl),
                                   static_cast<int>(context.controls.Number(kPresetControl)),
-                                  position, row.outputRoot, row.stem),
+                                  *position, row.outputRoot, row.stem),
             row.row);
     };
 }

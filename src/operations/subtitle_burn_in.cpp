@@ -66,9 +66,10 @@ core::BatchRunner::Worker SubtitleWorker(core::ProcessingContext& context, std::
         const int choice = static_cast<int>(context.controls.Number(kEncoderChoiceControl));
         std::string encoder = "libx264";
         if (choice == 0) {
-            H264Encoder hardware = HardwareH264Encoder(tool);
-            if (hardware.fellBack && context.console) context.console(FallbackNote(hardware));
-            encoder = hardware.name;
+            auto hardware = HardwareH264Encoder(tool, context.runner, core::ClosingCheck(context));
+            if (!hardware) return core::EndStoppedRow(context, row.row);
+            if (hardware->fellBack && context.console) context.console(FallbackNote(*hardware));
+            encoder = hardware->name;
         }
         core::RunRowStep(
             context,

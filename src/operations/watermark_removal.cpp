@@ -41,12 +41,15 @@ core::BatchRunner::Worker RemovalWorker(core::ProcessingContext& context, std::s
         RemovalRectangle rectangle{c.Text(kRemovalBoxes[0]), c.Text(kRemovalBoxes[1]),
                                    c.Text(kRemovalBoxes[2]), c.Text(kRemovalBoxes[3]),
                                    c.Text(kRemovalBoxes[4])};
-        H264Encoder encoder = HardwareH264Encoder(tool);
-        if (encoder.fellBack && context.console) context.console(FallbackNote(encoder));
+        auto encoder = HardwareH264Encoder(tool, context.runner, core::ClosingCheck(context));
+        auto withBand = encoder ? DelogoTakesBand(tool, context.runner, core::ClosingCheck(context))
+                                : std::nullopt;
+        if (!encoder || !withBand) return core::EndStoppedRow(context, row.row);
+        if (encoder->fellBack && context.console) context.console(FallbackNote(*encoder));
         core::RunRowStep(context,
                          BuildRemovalCommand(
-                             tool, row.videoPath, RectangleText(rectangle, DelogoTakesBand(tool)),
-                             c.Checked(kShowFrameControl), encoder.name, row.outputRoot, row.stem),
+                             tool, row.videoPath, RectangleText(rectangle, *withBand),
+                             c.Checked(kShowFrameControl), encoder->name, row.outputRoot, row.stem),
                          row.row);
     };
 }

@@ -5,7 +5,12 @@
 //   --sleep-ms N       sleep
 //   --spawn-child      start a child in the same process group that sleeps for a minute while
 //                      holding the output open (as a tool's helper would)
+//   --touch FILE       create the file (tells a test that the tool is running)
 //   --exit N           exit code (0 by default)
+// A file named like this program followed by ".options" (beside a link to it that a test made)
+// holds options, separated by blanks, done before the command line's. So a test gives the
+// program a tool that hangs or fails whatever arguments the program passes (a probe, an encoder
+// check), and a fresh path that no remembered answer knows.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,10 +35,16 @@ void WriteAll(const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    if (std::ifstream options(std::string(argv[0]) + ".options"); options) {
+        for (std::string word; options >> word;) args.push_back(word);
+    }
+    args.insert(args.end(), argv + 1, argv + argc);
+    const std::size_t count = args.size();
     int exitCode = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        std::string value = i + 1 < argc ? argv[i + 1] : "";
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string option = args[i];
+        std::string value = i + 1 < count ? args[i + 1] : "";
         if (option == "--replay") {
             std::ifstream file(value, std::ios::binary);
             WriteAll(std::string(std::istreambuf_iterator<char>(file), {}));
@@ -51,6 +63,9 @@ int main(int argc, char** argv) {
                 ::sleep(60);
                 ::_exit(0);
             }
+        } else if (option == "--touch") {
+            std::ofstream(value).put('\n');
+            ++i;
         } else if (option == "--exit") {
             exitCode = std::atoi(value.c_str());
             ++i;

@@ -78,6 +78,14 @@ TempDir::TempDir() {
     std::filesystem::create_directories(path_);
 }
 
+std::string FakeToolRunningFirst(const TempDir& dir, const std::string& options,
+                                 const std::string& name) {
+    const std::string link = dir / name;
+    std::filesystem::create_symlink(FakeTool(), link);
+    std::ofstream(link + ".options") << options << "\n";
+    return link;
+}
+
 TempDir::~TempDir() {
     std::error_code error;
     std::filesystem::remove_all(path_, error);
