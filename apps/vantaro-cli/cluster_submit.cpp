@@ -147,7 +147,7 @@ std::optional<int> SubmitIfRequested(CliContext& context, bool json) {
     }
 
     cluster::PlanSettings settings;
-    settings.controls = &processing.controls;
+    settings.context = &processing;
     auto tool = platform::LocateTool(processing.runDirectory, request.operation == "convert"
                                                                   ? platform::ToolUse::Conversion
                                                                   : platform::ToolUse::Processing);
@@ -164,7 +164,9 @@ std::optional<int> SubmitIfRequested(CliContext& context, bool json) {
     manifest.operation = request.operation;
     manifest.options = processing.controls.All();
     for (const auto& row : rows) {
-        manifest.rows.push_back({row, cluster::PlanRowSteps(request.operation, settings, row)});
+        auto steps = cluster::PlanRowSteps(request.operation, settings, row);
+        if (!steps) return RefuseAndRemove(folder, "stopped before the batch was submitted");
+        manifest.rows.push_back({row, std::move(*steps)});
     }
     std::string problem;
     auto text = cluster::ManifestJson(manifest, &problem);

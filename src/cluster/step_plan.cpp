@@ -3,6 +3,7 @@
 #include "core/control_values.h"
 #include "core/drop_import.h"
 #include "core/paths.h"
+#include "core/processing_context.h"
 #include "operations/clip.h"
 #include "operations/conversion.h"
 #include "operations/effect_chain.h"
@@ -62,52 +63,66 @@ bool IsPlannableOperation(const std::string& operation) {
     return false;
 }
 
-std::vector<ManifestStep> PlanRowSteps(const std::string& operation, const PlanSettings& settings,
-                                       const core::ProcessingTask& task) {
-    const core::ControlValues& c = *settings.controls;
+std::optional<std::vector<ManifestStep>> PlanRowSteps(const std::string& operation,
+                                                      const PlanSettings& settings,
+                                                      const core::ProcessingTask& task) {
+    core::ProcessingContext& context = *settings.context;
+    const core::ControlValues& c = context.controls;
+    auto cancelled = core::ClosingCheck(context);
     const std::string input = task.cells[core::kVideoPath];
     const std::string stem = core::FileStem(task.cells[core::kFileName]);
     const std::string root = c.Text(kOutputRootControl);
     const char* tool = kToolPlaceholder;
+    using Steps = std::vector<ManifestStep>;
     if (operation == "convert") {
         auto extension = OutputExtension(static_cast<int>(c.Number(kFormatControl)));
-        return {
+        return Steps{
             StepOf(BuildConversionCommand(tool, input, root, stem, extension.value_or(".mp4")))};
     }
     if (operation == "effects") return EffectSteps(c, input, root, stem);
     if (operation == "watermark") {
-        std::string position =
-            OverlayPositionFromBoxes(c, kWatermarkPositionBoxes, settings.tool, input);
-        return {StepOf(BuildWatermarkCommand(tool, input, c.Text(kLogoPathControl),
-                                             static_cast<int>(c.Number(kPresetControl)), position,
-                                             root, stem))};
+        auto position =
+            OverlayPositionFromBoxes(context, kWatermarkPositionBoxes, settings.tool, input);
+        if (!position) return std::nullopt;
+        return Steps{StepOf(BuildWatermarkCommand(tool, input, c.Text(kLogoPathControl),
+                                                  static_cast<int>(c.Number(kPresetControl)),
+                                                  *position, root, stem))};
     }
     if (operation == "delogo") {
         RemovalRectangle rectangle{c.Text(kRemovalBoxes[0]), c.Text(kRemovalBoxes[1]),
                                    c.Text(kRemovalBoxes[2]), c.Text(kRemovalBoxes[3]),
                                    c.Text(kRemovalBoxes[4])};
-        return {StepOf(BuildRemovalCommand(
-            tool, input, RectangleText(rectangle, DelogoTakesBand(settings.tool)),
-            c.Checked(kShowFrameControl), HardwareH264Encoder(settings.tool).name, root, stem))};
+        auto encoder = HardwareH264Encoder(settings.tool, context.runner, cancelled);
+        auto withBand = DelogoTakesBand(settings.tool, context.runner, cancelled);
+        if (!encoder || !withBand) return std::nullopt;
+        return Steps{
+            StepOf(BuildRemovalCommand(tool, input, RectangleText(rectangle, *withBand),
+                                       c.Checked(kShowFrameControl), encoder->name, root, stem))};
     }
     if (operation == "subtitle") {
         const int choice = static_cast<int>(c.Number(kEncoderChoiceControl));
-        std::string encoder = choice == 0 ? HardwareH264Encoder(settings.tool).name : "libx264";
-        return {
+        std::string encoder = "libx264";
+        if (choice == 0) {
+            auto hardware = HardwareH264Encoder(settings.tool, context.runner, cancelled);
+            if (!hardware) return std::nullopt;
+            encoder = hardware->name;
+        }
+        return Steps{
             StepOf(BuildSubtitleCommand(tool, input, choice, encoder, SubtitleOptionArguments(c),
                                         settings.subtitleCopy, root, stem))};
     }
     if (operation == "clip") {
-        return {StepOf(BuildClipCommand(tool, input, c.Text(kClipStartControl),
-                                        c.Text(kClipEndControl), root, stem))};
+        return Steps{StepOf(BuildClipCommand(tool, input, c.Text(kClipStartControl),
+                                             c.Text(kClipEndControl), root, stem))};
     }
     if (operation == "pip") {
-        std::string position =
-            OverlayPositionFromBoxes(c, kInsetPositionBoxes, settings.tool, input);
-        return {StepOf(BuildPictureInPictureCommand(tool, input, c.Text(kInsetPathControl),
-                                                    position, root, stem))};
+        auto position =
+            OverlayPositionFromBoxes(context, kInsetPositionBoxes, settings.tool, input);
+        if (!position) return std::nullopt;
+        return Steps{StepOf(BuildPictureInPictureCommand(tool, input, c.Text(kInsetPathControl),
+                                                         *position, root, stem))};
     }
-    return {};
+    return Steps{};
 }
 
 }  // namespace vantaro::cluster

@@ -71,15 +71,19 @@ TEST(BatchManifest, RefusesWhatItCannotCarryOrRead) {
 }
 
 TEST(StepPlan, EffectChainReadsEachStepsResultAndEndsInTheFinalName) {
-    core::ControlValues controls;
+    test::NoticeRecorder notices;
+    core::ProcessingContext context(notices, notices);
+    core::ControlValues& controls = context.controls;
     controls.Set(operations::kOutputRootControl, "/out");
     for (const auto& recipe : operations::EffectRecipes()) {
         controls.SetChecked(recipe.checkBox,
                             recipe.number == 1 || recipe.number == 6 || recipe.number == 16);
     }
     cluster::PlanSettings settings;
-    settings.controls = &controls;
-    auto steps = cluster::PlanRowSteps("effects", settings, Task("/in", "-clip.mp4"));
+    settings.context = &context;
+    auto planned = cluster::PlanRowSteps("effects", settings, Task("/in", "-clip.mp4"));
+    ASSERT_TRUE(planned);
+    const auto& steps = *planned;
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_EQ(steps[0].argv[0], cluster::kToolPlaceholder);
     EXPECT_EQ(steps.back().output, "/out/短视频/-clip_ok.mp4");
