@@ -11,6 +11,7 @@
 #include "core/text_rules.h"
 #include "platform/run_directory.h"
 #include "platform/tool_location.h"
+#include "recorder/phrase_watch.h"
 #include "recorder/recorder_page.h"
 #include "recorder/recorder_shell.h"
 #include "recorder/recording_command.h"
@@ -80,12 +81,14 @@ int RunRecord(const std::vector<std::string>& args) {
     // "q" goes N seconds after the command, but never before the tool reads its inputs ("Press
     // [q] to stop"): opening the screen and the sound server can take a while on a busy
     // machine, and "q" before that would leave a stub.
+    // The phrase may come split over two reads of the shell's output.
     std::mutex mutex;
     std::condition_variable recording;
     bool started = false;
+    recorder::PhraseWatch startPhrase("Press [q]");
     recorder::RecorderShell shell([&](const recorder::ConsoleUpdate& update) {
         std::cerr << update.text << std::flush;
-        if (update.text.find("Press [q]") == std::string::npos) return;
+        if (startPhrase.Seen() || !startPhrase.Feed(update.text)) return;
         std::lock_guard lock(mutex);
         started = true;
         recording.notify_all();

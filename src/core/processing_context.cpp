@@ -15,12 +15,11 @@ bool IsErrorStatus(std::string_view text) {
 
 RunResult RunRowStep(ProcessingContext& context, const std::vector<std::string>& argv, int row) {
     RunResult result = context.runner.Run(
-        argv,
-        [&](std::string_view chunk) {
-            if (context.console) context.console(chunk);
-            ApplyChunk(context, row, chunk);
-        },
-        ClosingCheck(context));
+        argv, [&](std::string_view chunk) { ApplyChunk(context, row, chunk); },
+        ClosingCheck(context),
+        [&](std::string_view read) {
+            if (context.console) context.console(read);
+        });
     if (result.terminated) {
         context.list.SetCell(row, kStatus, std::string(status::kStopped));
     } else if (!result.started) {

@@ -27,7 +27,8 @@ struct ProcessingContext {
     platform::BalloonNotifier* balloons;
     // The line that ends a completion balloon.
     std::string contactLine = "如有问题请联系开发者。";
-    // Shows the latest chunk of tool output (the console box). May be empty.
+    // Shows the latest read of tool output (the console box): the bytes of one read as they
+    // came, several lines or part of one. May be empty.
     std::function<void(std::string_view)> console;
     // Scrolls the list to a row once a step of it has run. May be empty.
     std::function<void(int row)> showRow;
@@ -39,7 +40,7 @@ struct ProcessingContext {
     BatchRunner batch;
 };
 
-// Runs one tool step for a row: shows each chunk on the console, parses it into the row, and
+// Runs one tool step for a row: shows each read on the console, parses each line into the row, and
 // afterwards makes sure the row's status tells how the run ended: "已停止" when it was stopped,
 // "失败" when the tool could not start or exited with an error that no phrase explained.
 RunResult RunRowStep(ProcessingContext& context, const std::vector<std::string>& argv, int row);

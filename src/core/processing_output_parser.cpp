@@ -1,5 +1,6 @@
 #include "core/processing_output_parser.h"
 
+#include <algorithm>
 #include <random>
 
 #include "core/processing_context.h"
@@ -65,7 +66,8 @@ double ClockSeconds(std::string_view clock) {
 std::string PercentOfDuration(std::string_view duration, std::string_view time) {
     double total = ClockSeconds(duration);
     if (total <= 0) return {};
-    return TwoDecimalsText(ClockSeconds(time) / total * 100.0) + "%";
+    // The last time stamp can run a little past the stated duration; progress ends at 100%.
+    return TwoDecimalsText(std::min(ClockSeconds(time) / total * 100.0, 100.0)) + "%";
 }
 
 ChunkEffect ParseChunk(std::string_view chunk, std::string_view currentDuration,

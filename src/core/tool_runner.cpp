@@ -6,7 +6,7 @@
 namespace vantaro::core {
 
 RunResult ToolRunner::Run(const std::vector<std::string>& argv, const ChunkHandler& onChunk,
-                          const std::function<bool()>& cancelled) {
+                          const std::function<bool()>& cancelled, const ChunkHandler& onRead) {
     RunResult result;
     auto child = platform::ChildProcess::Spawn(argv, {}, &result.error);
     if (!child) return result;
@@ -22,7 +22,9 @@ RunResult ToolRunner::Run(const std::vector<std::string>& argv, const ChunkHandl
     });
     char buffer[OutputChunker::kChunkLimit];
     for (long n; (n = child->Read(buffer, sizeof buffer)) > 0;) {
-        chunker.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+        const std::string_view read(buffer, static_cast<std::size_t>(n));
+        if (onRead) onRead(read);
+        chunker.Feed(read);
     }
     chunker.Finish();
     result.exitCode = child->Wait();

@@ -23,8 +23,9 @@ struct RunResult {
 };
 
 // Runs the media tool from an argument vector and hands its output, in line-aligned chunks of
-// at most 1023 bytes, to a handler, in order, on the calling thread. Several runs may be under
-// way at once (one per worker); Terminate ends them all.
+// at most 1023 bytes, to a handler, in order, on the calling thread; each read of at most 1023
+// bytes, as it came, may go to a second handler (what the console box shows). Several runs may
+// be under way at once (one per worker); Terminate ends them all.
 class ToolRunner {
   public:
     using ChunkHandler = std::function<void(std::string_view chunk)>;
@@ -32,8 +33,9 @@ class ToolRunner {
     // Blocks until the tool has exited and its output is drained. `cancelled`, when given, is
     // asked once the tool is registered for Terminate: a stop that came just before the start
     // then ends the tool at once instead of slipping through between a check and the start.
+    // `onRead`, when given, gets every read before it is cut into lines.
     RunResult Run(const std::vector<std::string>& argv, const ChunkHandler& onChunk,
-                  const std::function<bool()>& cancelled = {});
+                  const std::function<bool()>& cancelled = {}, const ChunkHandler& onRead = {});
     // Ends the process group of every run in progress; does nothing when none is.
     void Terminate();
     bool Running() const;

@@ -103,7 +103,11 @@ bool DownloadRunner::RunRow(int row) {
             completed = completed || effect.completed;
         },
         [this] { return scheduler_.StopRequested(); });
-    if (!result.started) Log("无法启动下载工具：" + result.error + "\r\n\r\n");
+    if (!result.started) {
+        Log("无法启动下载工具：" + result.error + "\r\n\r\n");
+    } else if (!result.terminated && (!completed || result.exitCode != 0)) {
+        if (auto note = parser_.UnexplainedFailure(); !note.empty()) Log(note);
+    }
     return completed && !result.terminated;
 }
 

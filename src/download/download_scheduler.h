@@ -45,7 +45,8 @@ int FirstRowToStart(const DownloadList& list);
 bool ChainGoesOnWith(const DownloadList& list, int row);
 
 // Why a row's file name is refused, or the empty text when it may be used. A name must stay
-// inside the save folder, so it may hold neither a separator nor "..", and must not be empty.
+// inside the save folder, so it may hold no separator, must not be "." or "..", and must not be
+// empty.
 std::string NameRefusal(std::string_view name);
 
 // The output file: the save folder, the name and ".mp4". The separator is added when the typed

@@ -32,11 +32,10 @@ SnapshotRun RunSnapshot(core::ProcessingContext& context, core::ToolRunner& runn
     const std::string video = context.list.Cell(row, core::kVideoPath);
     run.result = runner.Run(
         BuildSnapshotCommand(tool, video, time, run.file),
-        [&](std::string_view chunk) {
-            if (context.console) context.console(chunk);
-            core::ApplyChunk(context, row, chunk);
-        },
-        cancelled);
+        [&](std::string_view chunk) { core::ApplyChunk(context, row, chunk); }, cancelled,
+        [&](std::string_view read) {
+            if (context.console) context.console(read);
+        });
     if (!run.result.started && context.console) context.console(run.result.error);
     return run;
 }

@@ -8,9 +8,17 @@
 namespace vantaro::operations {
 
 std::string RectangleText(const RemovalRectangle& r, bool withBand) {
-    std::string text = FilterValue(r.x) + ":" + FilterValue(r.y) + ":" + FilterValue(r.width) +
-                       ":" + FilterValue(r.height);
-    if (withBand) text += ":" + FilterValue(r.band);
+    // Appended piece by piece: g++ 12 at -O3 takes `":" + FilterValue(...)` (an insert at the
+    // front of a temporary) for an overlapping copy and warns.
+    std::string text = FilterValue(r.x);
+    for (const auto* value : {&r.y, &r.width, &r.height}) {
+        text += ':';
+        text += FilterValue(*value);
+    }
+    if (withBand) {
+        text += ':';
+        text += FilterValue(r.band);
+    }
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/desktop.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include "shell/main_window.h"
 #include "shell/notice_box.h"
@@ -36,7 +37,9 @@ void Desktop::Shutdown() {
     tray_.Remove();
     hooks_.RunAll();
     core::ShutDownProcessing(context_);
-    QCoreApplication::exit(0);
+    // Outside an event loop (a desktop destroyed after the loop ended, or in a test) exit would
+    // only leave the quit flag set, and every later loop of the application would end at once.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 }  // namespace vantaro::shell

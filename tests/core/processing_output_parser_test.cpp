@@ -130,6 +130,14 @@ TEST(ProcessingOutputParser, PercentOfDuration) {
     EXPECT_EQ(PercentOfDuration("00:01:40.00", "00:00:25.00"), "25%");
     EXPECT_EQ(PercentOfDuration("01:00:00.00", "00:20:00.00"), "33.33%");
     EXPECT_EQ(PercentOfDuration("00:00:00.00", "00:00:01.00"), "");
+    // The last time stamp may run past the stated duration: progress stops at 100%.
+    EXPECT_EQ(PercentOfDuration("00:01:00.00", "00:00:59.99"), "99.98%");
+    EXPECT_EQ(PercentOfDuration("00:01:00.00", "00:01:00.00"), "100%");
+    EXPECT_EQ(PercentOfDuration("00:00:04.00", "00:00:04.01"), "100%");
+    EXPECT_EQ(PercentOfDuration("00:00:01.00", "01:00:00.00"), "100%");
+    EXPECT_EQ(ParseChunk("frame=  101 fps= 25 time=00:00:04.04 bitrate= 1.0kbits/s", "00:00:04.00")
+                  .progress,
+              "100%");
 }
 
 }  // namespace vantaro::core

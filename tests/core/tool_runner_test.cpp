@@ -94,6 +94,34 @@ TEST(RunRowStep, TheRowTellsHowTheRunEnded) {
     }
 }
 
+TEST(RunRowStep, TheConsoleShowsEachReadWhileTheRowGetsEachLine) {
+    test::NoticeRecorder notices;
+    ProcessingContext context(notices, notices);
+    context.list.AppendRow({});
+    context.list.SetCell(0, kDuration, "00:00:10.00");
+    std::vector<std::string> shown;
+    context.console = [&](std::string_view read) { shown.emplace_back(read); };
+    // One write of three progress lines arrives as one read; 3000 bytes as reads of at most
+    // 1023.
+    const std::string progress =
+        "frame=1 time=00:00:01.00 bitrate=1\r"
+        "frame=2 time=00:00:02.00 bitrate=1\r"
+        "frame=5 time=00:00:05.00 bitrate=1\r";
+    RunRowStep(context,
+               {test::FakeTool(), "--text", progress, "--sleep-ms", "100", "--write", "3000"}, 0);
+    ASSERT_FALSE(shown.empty());
+    // (A busy machine may read later, when bytes of the next write have come too.)
+    EXPECT_EQ(shown.front().substr(0, progress.size()), progress);
+    std::string all;
+    for (const auto& read : shown) {
+        EXPECT_LE(read.size(), 1023u);
+        all += read;
+    }
+    EXPECT_EQ(all, progress + std::string(3000, 'x'));
+    // The parser saw the lines one by one: the last one's time decides the progress.
+    EXPECT_EQ(context.list.Cell(0, kProgress), "50%");
+}
+
 TEST(RunRowStep, AStepStartedWhileTheProgramClosesEndsAtOnce) {
     test::NoticeRecorder notices;
     ProcessingContext context(notices, notices);

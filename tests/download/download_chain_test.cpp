@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/control_values.h"
 #include "download/download_folder.h"
@@ -188,6 +190,84 @@ TEST(DownloadCommandLine, ReportsTheRowsAndExitsByTheCompletionMessage) {
     }
     EXPECT_TRUE(std::filesystem::exists(dir / "one.mp4"));
     EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "escape.mp4"));
+}
+
+namespace {
+
+// Sets an environment variable for the tools that one test starts, and puts it back after.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace
+
+TEST(DownloadChain, WebAddressesGoThroughTheProxyThatHttpProxyNames) {
+    struct Case {
+        HlsServer::Scheme scheme;
+        std::string request;  // how the proxy was asked
+    };
+    for (const Case& c : {Case{HlsServer::Scheme::kHttp, "GET http://127.0.0.1:"},
+                          Case{HlsServer::Scheme::kHttps, "CONNECT 127.0.0.1:"}}) {
+        HlsServer server(c.scheme);
+        ASSERT_TRUE(server.Ready());
+        test::HttpProxy proxy;
+        ASSERT_TRUE(proxy.Ready());
+        SCOPED_TRACE(server.Address("stream.m3u8"));
+        const std::string proxyAddress = proxy.Address();
+        ScopedEnv httpProxy("http_proxy", proxyAddress.c_str());
+        ScopedEnv noProxy("no_proxy", nullptr);
+        ScopedEnv noProxyUpper("NO_PROXY", nullptr);
+        Page page;
+        page.adder.Add(page.list, server.Address("stream.m3u8"), "via", false);
+
+        ASSERT_TRUE(page.runner->Start());
+        page.runner->WaitUntilIdle();
+
+        EXPECT_EQ(page.ended, (std::map<int, bool>{{0, true}})) << page.log;
+        EXPECT_TRUE(test::Probe(page.Saved("via")).hasVideo);
+        const auto requests = proxy.Requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.front().rfind(c.request, 0), 0u) << requests.front();
+    }
+}
+
+TEST(DownloadChain, AFailureThatNoPhraseExplainsLogsTheToolsLastLine) {
+    HlsServer server;
+    ASSERT_TRUE(server.Ready());
+    Page page;
+    // Nothing listens on port 1; then a known failure, which says enough on its own.
+    page.adder.Add(page.list, "http://127.0.0.1:1/stream.m3u8", "refused", false);
+    page.adder.Add(page.list, server.Address("missing.m3u8"), "missing", false);
+
+    ASSERT_TRUE(page.runner->Start());
+    page.runner->WaitUntilIdle();
+
+    EXPECT_EQ(page.ended, (std::map<int, bool>{{0, false}, {1, false}}));
+    EXPECT_NE(page.log.find("下载失败，工具最后的消息：http://127.0.0.1:1/stream.m3u8: Connection "
+                            "refused\r\n\r\n"),
+              std::string::npos)
+        << page.log;
+    EXPECT_EQ(Count(page.log, "下载失败"), 1u) << page.log;
+    EXPECT_EQ(Count(page.log, "服务器错误，返回404！"), 1u);
 }
 
 }  // namespace vantaro::download
