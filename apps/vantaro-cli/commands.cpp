@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli_arguments.h"
+#include "cluster_submit.h"
 #include "platform/process.h"
 #include "platform/run_directory.h"
 #include "row_report.h"
@@ -39,6 +40,9 @@ const std::vector<Command>& Commands() {
          "[--no-sound]",
          RunRecord},
         {"snapshot", "snapshot [--time HH:MM:SS] VIDEO OUT.jpg", RunSnapshotCommand},
+        {"run-row", "run-row MANIFEST INDEX", RunRunRow},
+        {"slurm-status", "slurm-status DIR [--json] [--wait]", RunSlurmStatus},
+        {"slurm-cancel", "slurm-cancel DIR", RunSlurmCancel},
     };
     return commands;
 }
@@ -58,6 +62,7 @@ int Refuse(const core::Notice& notice) {
 }
 
 int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, bool json) {
+    if (auto submitted = SubmitIfRequested(context, json)) return *submitted;
     auto& processing = context.processing;
     // A signal stops the batch as "全部停止" does, and the rows are still printed. Made before
     // the batch starts, so that no tool can start unseen; a step begun after it ends at once.

@@ -46,5 +46,8 @@ int RunPip(const std::vector<std::string>& args);
 int RunProbe(const std::vector<std::string>& args);
 int RunRecord(const std::vector<std::string>& args);
 int RunSnapshotCommand(const std::vector<std::string>& args);
+int RunRunRow(const std::vector<std::string>& args);
+int RunSlurmStatus(const std::vector<std::string>& args);
+int RunSlurmCancel(const std::vector<std::string>& args);
 
 }  // namespace vantaro::cli

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli_arguments.h"
+#include "cluster_submit.h"
 #include "command_help.h"
 #include "commands.h"
 #include "signal_stop.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
                 vantaro::cli::PrintCommandHelp(std::cout, command);
                 return 0;
             }
+            if (auto refused = vantaro::cli::TakeSlurmOptions(command.name, rest)) return *refused;
             return vantaro::cli::ExitCodeAfterSignals(command.run(rest));
         }
     }

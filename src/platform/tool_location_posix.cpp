@@ -52,6 +52,20 @@ ToolLocation LocateTool(const std::string& runDirectory, ToolUse use) {
     return location;
 }
 
+ToolLocation LocateNodeTool() {
+    ToolLocation location;
+    if (const char* named = std::getenv("VANTARO_FFMPEG"); named && *named) {
+        location.places.push_back(std::string("VANTARO_FFMPEG=") + named);
+        if (IsExecutableFile(named)) {
+            location.path = named;
+            return location;
+        }
+    }
+    location.places.push_back("ffmpeg on PATH");
+    location.path = FindOnPath("ffmpeg");
+    return location;
+}
+
 std::string MissingToolMessage(const ToolLocation& location) {
     std::string text = "找不到媒体工具 ffmpeg，已查找：";
     for (std::size_t i = 0; i < location.places.size(); ++i) {
