@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "operation_command.h"
+#include "operations/batch_outputs.h"
 #include "operations/tool_capabilities.h"
 #include "operations/watermark_removal.h"
 
@@ -24,8 +25,10 @@ int RunDelogo(const std::vector<std::string>& args) {
     command.SetFromOption("band", operations::kRemovalBoxes[4], operations::kRemovalDefaults[4]);
     command.Controls().SetChecked(operations::kShowFrameControl, command.Options().Has("show"));
     operations::PrepareRemovalStart(command.OutputRoot());
-    std::cerr << operations::FallbackNote(operations::HardwareH264Encoder(command.Tool()));
-    return command.Run(operations::RemovalWorker(command.Processing(), command.Tool()));
+    std::cerr << operations::FallbackNote(
+        operations::HardwareH264Encoder(command.Tool(), command.Processing().runner.StallLimit()));
+    return command.Run(operations::RemovalOutputs(),
+                       operations::RemovalWorker(command.Processing(), command.Tool()));
 }
 
 }  // namespace vantaro::cli

@@ -1,8 +1,10 @@
+#include <filesystem>
 #include <iostream>
 
 #include "cli_arguments.h"
 #include "commands.h"
 #include "core/paths.h"
+#include "core/step_verdict.h"
 #include "operations/media_probe.h"
 #include "platform/run_directory.h"
 #include "platform/tool_location.h"
@@ -13,7 +15,18 @@ int RunProbe(const std::vector<std::string>& args) {
     if (args.size() != 1) return Refuse("usage: vantaro-cli probe FILE");
     auto tool = platform::LocateTool(platform::RunDirectory(), platform::ToolUse::Processing);
     if (!tool.Found()) return Refuse(platform::MissingToolMessage(tool));
-    auto size = operations::ProbeFrameSize(tool.path, core::AbsolutePath(args[0]));
+    const std::string file = core::AbsolutePath(args[0]);
+    // A pipe or a device would keep the tool waiting for data that never comes; a missing file
+    // is the tool's to report (no size found).
+    std::error_code error;
+    if (std::filesystem::exists(file, error) && !std::filesystem::is_regular_file(file, error)) {
+        return Refuse("不是普通文件：" + file);
+    }
+    auto size = operations::ProbeFrameSize(tool.path, file);
+    if (size.stalled) {
+        std::cerr << core::kStalledReason << "\n";
+        return kExitSomeFailed;
+    }
     std::cout << "width=" << size.width << "\nheight=" << size.height << "\n";
     return size.width.empty() || size.height.empty() ? kExitSomeFailed : kExitAllDone;
 }

@@ -43,12 +43,15 @@ FrameSize FrameSizeFromOutput(std::string_view output) {
     return size;
 }
 
-FrameSize ProbeFrameSize(const std::string& tool, const std::string& videoPath) {
+FrameSize ProbeFrameSize(const std::string& tool, const std::string& videoPath, int stallSeconds) {
     std::string output;
     core::ToolRunner runner;
-    runner.Run({tool, "-hide_banner", "-y", "-i", core::ToolPathArgument(videoPath)},
-               [&output](std::string_view chunk) { output.append(chunk); });
-    return FrameSizeFromOutput(output);
+    runner.SetStallLimit(stallSeconds);
+    auto run = runner.Run({tool, "-hide_banner", "-y", "-i", core::ToolPathArgument(videoPath)},
+                          [&output](std::string_view chunk) { output.append(chunk); });
+    FrameSize size = FrameSizeFromOutput(output);
+    size.stalled = run.stalled;
+    return size;
 }
 
 std::string OverlayPositionText(const FrameSize& size, std::string_view xPercent,

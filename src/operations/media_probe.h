@@ -3,12 +3,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/tool_runner.h"
+
 namespace vantaro::operations {
 
 // A frame size as texts, each empty until a value has been found.
 struct FrameSize {
     std::string width;
     std::string height;
+    bool stalled = false;  // the probe said nothing for longer than its limit and was ended
 };
 
 // The frame-size rule on one piece of tool output: the first "<digits>x<digits>" (either case of
@@ -22,8 +25,10 @@ void ApplyFrameSizeRule(std::string_view text, FrameSize& size);
 // the size would hide it.
 FrameSize FrameSizeFromOutput(std::string_view output);
 
-// Runs the tool on the video (an argument vector, no output file) and reads its frame size.
-FrameSize ProbeFrameSize(const std::string& tool, const std::string& videoPath);
+// Runs the tool on the video (an argument vector, no output file) and reads its frame size. A
+// tool silent for `stallSeconds` (0: no limit) is ended and the size left empty.
+FrameSize ProbeFrameSize(const std::string& tool, const std::string& videoPath,
+                         int stallSeconds = core::kDefaultStallSeconds);
 
 // X = W / 100.0 * px - mx and Y = H / 100.0 * py - my in double precision, each truncated toward
 // zero; every text read by the text-to-integer rule. Gives "X:Y" (the overlay's position).

@@ -1,6 +1,8 @@
 #include "operations/picture_in_picture.h"
 
 #include "core/paths.h"
+#include "core/processing_context.h"
+#include "operations/batch_outputs.h"
 #include "operations/operation_support.h"
 
 namespace vantaro::operations {
@@ -29,13 +31,14 @@ core::BatchRunner::Worker PictureInPictureWorker(core::ProcessingContext& contex
                                                  std::string tool) {
     return [&context, tool = std::move(tool)](int rowNumber) {
         RowInput row = TakeUpRowInput(context, rowNumber);
-        std::string position =
-            OverlayPositionFromBoxes(context.controls, kInsetPositionBoxes, tool, row.videoPath);
-        core::RunRowStep(context,
-                         BuildPictureInPictureCommand(tool, row.videoPath,
-                                                      context.controls.Text(kInsetPathControl),
-                                                      position, row.outputRoot, row.stem),
-                         row.row);
+        auto position =
+            OverlayPositionForRow(context, kInsetPositionBoxes, tool, row.row, row.videoPath);
+        if (!position) return;
+        core::RunRowStepTo(context,
+                           BuildPictureInPictureCommand(tool, row.videoPath,
+                                                        context.controls.Text(kInsetPathControl),
+                                                        *position, row.outputRoot, row.stem),
+                           row.row, RowOutputPath(context, row, PictureInPictureOutputs({})));
     };
 }
 

@@ -3,17 +3,26 @@
 #include "core/control_values.h"
 #include "core/paths.h"
 #include "core/processing_context.h"
+#include "operations/batch_outputs.h"
 #include "operations/media_probe.h"
 #include "operations/operation_support.h"
 
 namespace vantaro::operations {
 
-std::string OverlayPositionFromBoxes(const core::ControlValues& controls,
-                                     const PositionBoxes& boxes, const std::string& tool,
-                                     const std::string& videoPath) {
-    return OverlayPosition(tool, videoPath, controls.Text(boxes.xPercent),
-                           controls.Text(boxes.yPercent), controls.Text(boxes.xMargin),
-                           controls.Text(boxes.yMargin));
+std::optional<std::string> OverlayPositionForRow(core::ProcessingContext& context,
+                                                 const PositionBoxes& boxes,
+                                                 const std::string& tool, int row,
+                                                 const std::string& videoPath) {
+    FrameSize size = ProbeFrameSize(tool, videoPath, context.runner.StallLimit());
+    if (size.stalled) {
+        core::EndRow(context, row, core::status::kFailed,
+                     std::string(core::kStalledReason) + "（读取画面尺寸）");
+        if (context.showRow) context.showRow(row);
+        return std::nullopt;
+    }
+    const auto& controls = context.controls;
+    return OverlayPositionText(size, controls.Text(boxes.xPercent), controls.Text(boxes.yPercent),
+                               controls.Text(boxes.xMargin), controls.Text(boxes.yMargin));
 }
 
 std::optional<core::Notice> CheckWatermarkStart(const std::string& outputRoot,
@@ -49,14 +58,15 @@ std::vector<std::string> BuildWatermarkCommand(const std::string& tool, const st
 core::BatchRunner::Worker WatermarkWorker(core::ProcessingContext& context, std::string tool) {
     return [&context, tool = std::move(tool)](int rowNumber) {
         RowInput row = TakeUpRowInput(context, rowNumber);
-        std::string position = OverlayPositionFromBoxes(context.controls, kWatermarkPositionBoxes,
-                                                        tool, row.videoPath);
-        core::RunRowStep(
+        auto position =
+            OverlayPositionForRow(context, kWatermarkPositionBoxes, tool, row.row, row.videoPath);
+        if (!position) return;
+        core::RunRowStepTo(
             context,
             BuildWatermarkCommand(tool, row.videoPath, context.controls.Text(kLogoPathControl),
                                   static_cast<int>(context.controls.Number(kPresetControl)),
-                                  position, row.outputRoot, row.stem),
-            row.row);
+                                  *position, row.outputRoot, row.stem),
+            row.row, RowOutputPath(context, row, WatermarkOutputs({})));
     };
 }
 

@@ -5,6 +5,7 @@
 #include "core/control_values.h"
 #include "core/paths.h"
 #include "core/processing_context.h"
+#include "operations/batch_outputs.h"
 #include "operations/operation_support.h"
 #include "operations/tool_capabilities.h"
 
@@ -66,16 +67,16 @@ core::BatchRunner::Worker SubtitleWorker(core::ProcessingContext& context, std::
         const int choice = static_cast<int>(context.controls.Number(kEncoderChoiceControl));
         std::string encoder = "libx264";
         if (choice == 0) {
-            H264Encoder hardware = HardwareH264Encoder(tool);
+            H264Encoder hardware = HardwareH264Encoder(tool, context.runner.StallLimit());
             if (hardware.fellBack && context.console) context.console(FallbackNote(hardware));
             encoder = hardware.name;
         }
-        core::RunRowStep(
+        core::RunRowStepTo(
             context,
             BuildSubtitleCommand(tool, row.videoPath, choice, encoder,
                                  SubtitleOptionArguments(context.controls),
                                  SubtitleCopyPath(context.runDirectory), row.outputRoot, row.stem),
-            row.row);
+            row.row, RowOutputPath(context, row, SubtitleOutputs({}, {})));
     };
 }
 

@@ -25,14 +25,15 @@ bool Remembered(const std::string& question, const std::string& tool,
 
 }  // namespace
 
-H264Encoder HardwareH264Encoder(const std::string& tool) {
-    bool opens = Remembered("h264_nvenc", tool, [&tool] {
+H264Encoder HardwareH264Encoder(const std::string& tool, int stallSeconds) {
+    bool opens = Remembered("h264_nvenc", tool, [&tool, stallSeconds] {
         core::ToolRunner runner;
+        runner.SetStallLimit(stallSeconds);
         auto result = runner.Run({tool, "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
                                   "color=size=256x256:rate=25:duration=0.04", "-frames:v", "1",
                                   "-c:v", "h264_nvenc", "-f", "null", "-"},
                                  {});
-        return result.started && result.exitCode == 0;
+        return result.started && !result.stalled && result.exitCode == 0;
     });
     return opens ? H264Encoder{"h264_nvenc", false} : H264Encoder{"libx264", true};
 }
@@ -42,10 +43,11 @@ std::string FallbackNote(const H264Encoder& encoder) {
     return "NVIDIA显卡编码器 h264_nvenc 无法使用，已改用软件编码器 libx264。\n";
 }
 
-bool DelogoTakesBand(const std::string& tool) {
-    return Remembered("delogo band", tool, [&tool] {
+bool DelogoTakesBand(const std::string& tool, int stallSeconds) {
+    return Remembered("delogo band", tool, [&tool, stallSeconds] {
         std::string help;
         core::ToolRunner runner;
+        runner.SetStallLimit(stallSeconds);
         runner.Run({tool, "-hide_banner", "-h", "filter=delogo"},
                    [&help](std::string_view chunk) { help.append(chunk); });
         return help.find(" band ") != std::string::npos;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/tool_runner.h"
+
 namespace vantaro::operations {
 
 // The H.264 encoder a row uses where the program asks for NVIDIA's hardware encoder.
@@ -13,13 +15,15 @@ struct H264Encoder {
 // Whether h264_nvenc opens with this tool on this machine, decided once per tool path by a
 // one-frame test encode and remembered; when it does not, libx264. A build may list the encoder
 // and still fail to open it on a machine without an NVIDIA adapter, so the list is not enough.
-H264Encoder HardwareH264Encoder(const std::string& tool);
+// A check silent for `stallSeconds` (0: no limit) is ended and counts as "does not open".
+H264Encoder HardwareH264Encoder(const std::string& tool,
+                                int stallSeconds = core::kDefaultStallSeconds);
 
 // What the user is told when the hardware encoder cannot be used.
 std::string FallbackNote(const H264Encoder& encoder);
 
 // Whether this tool's delogo filter still takes an edge thickness (its "band" option, which
 // newer builds dropped); asked once per tool path and remembered.
-bool DelogoTakesBand(const std::string& tool);
+bool DelogoTakesBand(const std::string& tool, int stallSeconds = core::kDefaultStallSeconds);
 
 }  // namespace vantaro::operations

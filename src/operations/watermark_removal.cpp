@@ -2,6 +2,7 @@
 
 #include "core/paths.h"
 #include "core/processing_context.h"
+#include "operations/batch_outputs.h"
 #include "operations/operation_support.h"
 #include "operations/tool_capabilities.h"
 
@@ -41,13 +42,15 @@ core::BatchRunner::Worker RemovalWorker(core::ProcessingContext& context, std::s
         RemovalRectangle rectangle{c.Text(kRemovalBoxes[0]), c.Text(kRemovalBoxes[1]),
                                    c.Text(kRemovalBoxes[2]), c.Text(kRemovalBoxes[3]),
                                    c.Text(kRemovalBoxes[4])};
-        H264Encoder encoder = HardwareH264Encoder(tool);
+        const int limit = context.runner.StallLimit();
+        H264Encoder encoder = HardwareH264Encoder(tool, limit);
         if (encoder.fellBack && context.console) context.console(FallbackNote(encoder));
-        core::RunRowStep(context,
-                         BuildRemovalCommand(
-                             tool, row.videoPath, RectangleText(rectangle, DelogoTakesBand(tool)),
-                             c.Checked(kShowFrameControl), encoder.name, row.outputRoot, row.stem),
-                         row.row);
+        core::RunRowStepTo(
+            context,
+            BuildRemovalCommand(
+                tool, row.videoPath, RectangleText(rectangle, DelogoTakesBand(tool, limit)),
+                c.Checked(kShowFrameControl), encoder.name, row.outputRoot, row.stem),
+            row.row, RowOutputPath(context, row, RemovalOutputs()));
     };
 }
 

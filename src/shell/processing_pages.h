@@ -99,6 +99,7 @@ class SettingsPage : public QWidget {
   public:
     explicit SettingsPage(QWidget* parent);
     QCheckBox* completionSound;  // 选择框3
+    QLineEdit* stallSeconds;  // 编辑框_无响应超时: seconds a silent tool is given (0: no limit)
 };
 
 }  // namespace vantaro::shell
