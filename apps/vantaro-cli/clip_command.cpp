@@ -7,7 +7,7 @@ namespace vantaro::cli {
 
 int RunClip(const std::vector<std::string>& args) {
     OperationCommand command(args, {"from", "to"}, {},
-                             "clip [--from T] [--to T] [--out ROOT] [--json] PATH");
+                             "clip [--from T] [--to T] [--out ROOT] [--json] PATH...");
     if (auto refused = command.Prepare()) return *refused;
     command.SetFromOption("from", operations::kClipStartControl, operations::kClipStartDefault);
     command.SetFromOption("to", operations::kClipEndControl, operations::kClipEndDefault);

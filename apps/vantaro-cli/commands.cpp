@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "shown_text.h"
+
 #include <iostream>
 
 #include "cli_arguments.h"
@@ -11,30 +13,30 @@ namespace vantaro::cli {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"convert",
-         "convert [--format mp4|flv|mkv|ts] [--out ROOT] [--stall-timeout S] [--json] PATH",
+         "convert [--format mp4|flv|mkv|ts] [--out ROOT] [--stall-timeout S] [--json] PATH...",
          RunConvert},
         {"download", "download [--threads N] [--save DIR] [--json] TASKLIST", RunDownload},
         {"effects",
          "effects --recipe N[,N...] [recipe settings] [--out ROOT] [--stall-timeout S] [--json] "
-         "PATH",
+         "PATH...",
          RunEffects},
         {"watermark",
          "watermark --logo FILE [--preset 0-4] [--x-percent N --y-percent N --x-margin N "
-         "--y-margin N] [--out ROOT] [--stall-timeout S] [--json] PATH",
+         "--y-margin N] [--out ROOT] [--stall-timeout S] [--json] PATH...",
          RunWatermark},
         {"delogo",
          "delogo [--rect X:Y:W:H] [--band N] [--show] [--out ROOT] [--stall-timeout S] [--json] "
-         "PATH",
+         "PATH...",
          RunDelogo},
         {"subtitle",
          "subtitle --ass FILE [--encoder nvenc|x264] [--size WxH] [--bitrate R] [--fps N] [--out "
-         "ROOT] [--stall-timeout S] [--json] PATH",
+         "ROOT] [--stall-timeout S] [--json] PATH...",
          RunSubtitle},
-        {"clip", "clip [--from T] [--to T] [--out ROOT] [--stall-timeout S] [--json] PATH",
+        {"clip", "clip [--from T] [--to T] [--out ROOT] [--stall-timeout S] [--json] PATH...",
          RunClip},
         {"pip",
          "pip --video FILE [--x-percent N --y-percent N --x-margin N --y-margin N] [--out ROOT] "
-         "[--stall-timeout S] [--json] PATH",
+         "[--stall-timeout S] [--json] PATH...",
          RunPip},
         {"probe", "probe FILE", RunProbe},
         {"record",
@@ -65,7 +67,7 @@ std::optional<int> ApplyStallTimeout(const CliArguments& options,
 }
 
 int Refuse(const std::string& message) {
-    std::cerr << message << "\n";
+    std::cerr << Shown(message) << "\n";
     return kExitUsage;
 }
 

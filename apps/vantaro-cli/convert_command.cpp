@@ -1,11 +1,10 @@
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
 
 #include "cli_arguments.h"
 #include "commands.h"
-#include "core/drop_import.h"
 #include "core/paths.h"
+#include "input_paths.h"
 #include "operations/batch_outputs.h"
 #include "operations/conversion.h"
 #include "platform/tool_location.h"
@@ -29,23 +28,21 @@ int FormatIndex(std::string format) {
 int RunConvert(const std::vector<std::string>& args) {
     CliArguments options(args, {"format", "out", "stall-timeout"}, {"json"});
     if (!options.Error().empty()) return Refuse(options.Error());
-    if (options.Positional().size() != 1)
+    if (options.Positional().empty())
         return Refuse(
-            "usage: vantaro-cli convert [--format mp4|flv|mkv|ts] [--out ROOT] [--stall-timeout "
-            "S] [--json] PATH");
+            "usage: vantaro-cli convert [--format mp4|flv|mkv|ts] [--out ROOT] [--stall-timeout S] "
+            "[--json] PATH...");
 
     CliContext context;
     auto& processing = context.processing;
     if (auto refused = ApplyStallTimeout(options, processing)) return *refused;
-    const std::string path = core::AbsolutePath(options.Positional()[0]);
     const std::string root = core::AbsolutePath(options.ValueOr("out", "."));
     const int formatIndex = FormatIndex(options.ValueOr("format", "mp4"));
 
-    // A drop names something that exists; a mistyped path would otherwise list (and convert)
-    // every video beside it.
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return Refuse("找不到路径：" + path);
-    core::DropImport(processing.list, path);
+    if (auto refusal = ImportInputPaths(processing.list, options.Positional())) {
+        return Refuse(*refusal);
+    }
+    if (auto refusal = CreateOutputRoot(root)) return Refuse(*refusal);
     processing.controls.Set(operations::kOutputRootControl, root);
     processing.controls.Set(operations::kFormatControl, std::to_string(formatIndex));
 

@@ -11,7 +11,7 @@ namespace vantaro::cli {
 int RunDelogo(const std::vector<std::string>& args) {
     OperationCommand command(args, {"rect", "band"}, {"show"},
                              "delogo [--rect X:Y:W:H] [--band N] [--show] [--out ROOT] [--json] "
-                             "PATH");
+                             "PATH...");
     if (auto refused = command.Prepare()) return *refused;
     // X, Y and W end at the first three colons; whatever follows is the height, so a malformed
     // rectangle still reaches the tool as four values and fails the rows there.
@@ -25,8 +25,10 @@ int RunDelogo(const std::vector<std::string>& args) {
     command.SetFromOption("band", operations::kRemovalBoxes[4], operations::kRemovalDefaults[4]);
     command.Controls().SetChecked(operations::kShowFrameControl, command.Options().Has("show"));
     operations::PrepareRemovalStart(command.OutputRoot());
-    std::cerr << operations::FallbackNote(
-        operations::HardwareH264Encoder(command.Tool(), command.Processing().runner.StallLimit()));
+    if (auto encoder =
+            operations::HardwareH264Encoder(command.Tool(), command.Processing().runner)) {
+        std::cerr << operations::FallbackNote(*encoder);
+    }
     return command.Run(operations::RemovalOutputs(),
                        operations::RemovalWorker(command.Processing(), command.Tool()));
 }

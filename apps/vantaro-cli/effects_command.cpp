@@ -50,7 +50,7 @@ int RunEffects(const std::vector<std::string>& args) {
         args, valued, {},
         "effects --recipe N[,N...] [--cut S] [--grid-x N] [--grid-y N] [--line-width N] "
         "[--alpha N] [--colour #RRGGBB] [--scroll-speed N] [--saturation S] [--brightness B] "
-        "[--hue H] [--bitrate K] [--out ROOT] [--json] PATH");
+        "[--hue H] [--bitrate K] [--out ROOT] [--json] PATH...");
     if (auto refused = command.Prepare()) return *refused;
 
     std::istringstream numbers(command.Options().ValueOr("recipe", ""));

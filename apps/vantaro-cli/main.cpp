@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli_arguments.h"
+#include "command_help.h"
 #include "commands.h"
 
 namespace {
@@ -24,9 +25,18 @@ int main(int argc, char** argv) {
         PrintUsage(args.empty() ? std::cerr : std::cout);
         return args.empty() ? vantaro::cli::kExitUsage : 0;
     }
+    if (args[0] == "--version") {
+        std::cout << vantaro::cli::VersionLine() << "\n";
+        return 0;
+    }
     for (const auto& command : vantaro::cli::Commands()) {
         if (args[0] == command.name) {
-            return command.run(std::vector<std::string>(args.begin() + 1, args.end()));
+            std::vector<std::string> rest(args.begin() + 1, args.end());
+            if (vantaro::cli::AsksForHelp(rest)) {
+                vantaro::cli::PrintCommandHelp(std::cout, command);
+                return 0;
+            }
+            return command.run(rest);
         }
     }
     std::cerr << "unknown command: " << args[0] << "\n";

@@ -1,10 +1,9 @@
 #include "operation_command.h"
 
-#include <filesystem>
 #include <iostream>
 
-#include "core/drop_import.h"
 #include "core/paths.h"
+#include "input_paths.h"
 #include "operations/conversion.h"
 #include "platform/tool_location.h"
 
@@ -28,15 +27,13 @@ OperationCommand::OperationCommand(const std::vector<std::string>& args,
 
 std::optional<int> OperationCommand::Prepare() {
     if (!options_.Error().empty()) return Refuse(options_.Error());
-    if (options_.Positional().size() != 1) return Refuse("usage: vantaro-cli " + usage_);
+    if (options_.Positional().empty()) return Refuse("usage: vantaro-cli " + usage_);
     if (auto refused = ApplyStallTimeout(options_, Processing())) return *refused;
-    const std::string path = core::AbsolutePath(options_.Positional()[0]);
-    std::error_code error;
-    // A drop names something that exists; a mistyped path would otherwise list (and process)
-    // every video beside it.
-    if (!std::filesystem::exists(path, error)) return Refuse("找不到路径：" + path);
-    core::DropImport(Processing().list, path);
+    if (auto refusal = ImportInputPaths(Processing().list, options_.Positional())) {
+        return Refuse(*refusal);
+    }
     outputRoot_ = core::AbsolutePath(options_.ValueOr("out", "."));
+    if (auto refusal = CreateOutputRoot(outputRoot_)) return Refuse(*refusal);
     Controls().Set(operations::kOutputRootControl, outputRoot_);
     auto tool = platform::LocateTool(Processing().runDirectory, platform::ToolUse::Processing);
     if (!tool.Found()) return Refuse(platform::MissingToolMessage(tool));

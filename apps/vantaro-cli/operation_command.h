@@ -11,15 +11,16 @@
 
 namespace vantaro::cli {
 
-// The shape every local operation's subcommand shares with convert: one PATH whose folder is
-// imported, --out ROOT (the current folder by default), --json, and the exit codes.
+// The shape every local operation's subcommand shares with convert: one or more PATHs (a file
+// alone, a folder's videos), --out ROOT (the current folder by default, made when missing),
+// --json, and the exit codes.
 class OperationCommand {
   public:
     OperationCommand(const std::vector<std::string>& args, std::set<std::string> valued,
                      std::set<std::string> flags, std::string usage);
 
-    // The refusal's exit code when the arguments are wrong; otherwise imports PATH's folder, sets
-    // the output root control and locates the tool.
+    // The refusal's exit code when the arguments are wrong; otherwise imports the PATHs, makes
+    // the output root and sets its control, and locates the tool.
     std::optional<int> Prepare();
 
     const CliArguments& Options() const { return options_; }

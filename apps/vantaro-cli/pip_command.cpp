@@ -8,7 +8,7 @@ namespace vantaro::cli {
 int RunPip(const std::vector<std::string>& args) {
     OperationCommand command(args, {"video", "x-percent", "y-percent", "x-margin", "y-margin"}, {},
                              "pip --video FILE [--x-percent N] [--y-percent N] [--x-margin N] "
-                             "[--y-margin N] [--out ROOT] [--json] PATH");
+                             "[--y-margin N] [--out ROOT] [--json] PATH...");
     if (auto refused = command.Prepare()) return *refused;
     const auto& boxes = operations::kInsetPositionBoxes;
     command.SetFromOption("x-percent", boxes.xPercent, operations::kPositionDefaults[0]);

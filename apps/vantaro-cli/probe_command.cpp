@@ -4,7 +4,7 @@
 #include "cli_arguments.h"
 #include "commands.h"
 #include "core/paths.h"
-#include "core/step_verdict.h"
+#include "core/tool_runner.h"
 #include "operations/media_probe.h"
 #include "platform/run_directory.h"
 #include "platform/tool_location.h"
@@ -22,11 +22,9 @@ int RunProbe(const std::vector<std::string>& args) {
     if (std::filesystem::exists(file, error) && !std::filesystem::is_regular_file(file, error)) {
         return Refuse("不是普通文件：" + file);
     }
-    auto size = operations::ProbeFrameSize(tool.path, file);
-    if (size.stalled) {
-        std::cerr << core::kStalledReason << "\n";
-        return kExitSomeFailed;
-    }
+    core::ToolRunner runner;
+    auto size =
+        operations::ProbeFrameSize(runner, tool.path, file).value_or(operations::FrameSize{});
     std::cout << "width=" << size.width << "\nheight=" << size.height << "\n";
     return size.width.empty() || size.height.empty() ? kExitSomeFailed : kExitAllDone;
 }

@@ -11,7 +11,7 @@ namespace vantaro::cli {
 int RunSubtitle(const std::vector<std::string>& args) {
     OperationCommand command(args, {"ass", "encoder", "size", "bitrate", "fps"}, {},
                              "subtitle --ass FILE [--encoder nvenc|x264] [--size WxH] "
-                             "[--bitrate R] [--fps N] [--out ROOT] [--json] PATH");
+                             "[--bitrate R] [--fps N] [--out ROOT] [--json] PATH...");
     if (auto refused = command.Prepare()) return *refused;
     const std::string encoder = command.Options().ValueOr("encoder", "nvenc");
     if (encoder != "nvenc" && encoder != "x264") return Refuse("--encoder must be nvenc or x264");
@@ -31,8 +31,10 @@ int RunSubtitle(const std::vector<std::string>& args) {
         return Refuse(*refusal);
     }
     if (encoder == "nvenc") {
-        std::cerr << operations::FallbackNote(operations::HardwareH264Encoder(
-            command.Tool(), command.Processing().runner.StallLimit()));
+        if (auto encoder =
+                operations::HardwareH264Encoder(command.Tool(), command.Processing().runner)) {
+            std::cerr << operations::FallbackNote(*encoder);
+        }
     }
     return command.Run(
         operations::SubtitleOutputs(

@@ -10,7 +10,7 @@ int RunWatermark(const std::vector<std::string>& args) {
     OperationCommand command(
         args, {"logo", "preset", "x-percent", "y-percent", "x-margin", "y-margin"}, {},
         "watermark --logo FILE [--preset 0-4] [--x-percent N] [--y-percent N] [--x-margin N] "
-        "[--y-margin N] [--out ROOT] [--json] PATH");
+        "[--y-margin N] [--out ROOT] [--json] PATH...");
     if (auto refused = command.Prepare()) return *refused;
     const std::string preset = command.Options().ValueOr("preset", "0");
     if (preset.size() != 1 || preset[0] < '0' || preset[0] >= '0' + operations::kPresetCount) {

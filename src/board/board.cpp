@@ -26,6 +26,9 @@ void Board::ShowPicture(bool fromFile) {
     state_.mainCanvas.Resize(size.width(), size.height());
     state_.backupCanvas.Resize(size.width(), size.height());
     if (PlainWindow* board = state_.board) {
+        // Centring is the program's move, never one for the guard to undo, even when no pointer
+        // event came after the last drag's release (the snapshot started from the keyboard).
+        moveGuardArmed_ = false;
         const QPoint origin = CentredOrigin(size);
         PlaceWindow(board, origin.x(), origin.y(), size.width(), size.height(), true);
         if (fromFile) state_.mainCanvas.Clear();

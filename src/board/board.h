@@ -50,6 +50,9 @@ class Board final : public QObject {
     void OpenBoard();
     // Closes the board window.
     void CloseBoard();
+    // A pointer event of the whole desktop (the global mouse hook): a move the desktop makes
+    // for the pointer ends with a release that only the hook sees.
+    void PointerSeen(int message);
 
   private:
     void BoardInit(PlainWindow* window);
@@ -76,9 +79,11 @@ class Board final : public QObject {
     bool movingBoard_ = false;
     bool systemMove_ = false;
     QPoint moveGrip_;
-    // MoveGuard: where the pointer last moved the board, and whether a pointer move is on.
+    // MoveGuard: where the pointer last moved the board, and whether a pointer move is on; it
+    // stays on for the moves that come with the move's release and no longer.
     std::intptr_t savedPosition_ = 0;
     bool moveGuardArmed_ = false;
+    bool moveReleaseSeen_ = false;
 };
 
 }  // namespace vantaro::board

@@ -22,6 +22,7 @@ void Board::LeftButtonDown(QPoint point) {
     if (state_.mode == BoardMode::Move && state_.pictureSize != ScreenSize() && board) {
         // A picture smaller than the screen: the drag moves the board, as if by its caption.
         moveGuardArmed_ = true;
+        moveReleaseSeen_ = false;
         movingBoard_ = true;
         moveGrip_ = point;
         QWindow* handle = board->windowHandle();
@@ -55,8 +56,10 @@ void Board::PointerMove(QPoint point) {
 
 void Board::LeftButtonUp(QPoint point) {
     if (movingBoard_) {
-        // The move ends here; the sizes are not written, as after a move by the desktop.
+        // The move ends here; the sizes are not written, as after a move by the desktop. The
+        // board followed the pointer itself, so no move of the desktop's is left to guard.
         movingBoard_ = false;
+        moveGuardArmed_ = false;
         return;
     }
     drawing_ = false;
@@ -77,6 +80,18 @@ void Board::LeftButtonUp(QPoint point) {
 
 void Board::RightButtonDown() {
     if (menu_ && state_.board) ShowPopupMenu(state_.board, *menu_, QCursor::pos());
+}
+
+void Board::PointerSeen(int message) {
+    if (!moveGuardArmed_) return;
+    if (message == kLeftButtonUpMessage) {
+        moveReleaseSeen_ = true;
+    } else if (moveReleaseSeen_) {
+        // The release is over: the desktop's move has ended, and any later move of the board
+        // (a new picture centred) is the program's own.
+        moveGuardArmed_ = false;
+        moveReleaseSeen_ = false;
+    }
 }
 
 // Where the desktop moves the board once more as the button comes up, it is put back where the

@@ -167,6 +167,7 @@ void SnapshotWindow::UpdateHotRectangle() {
 }
 
 void SnapshotWindow::OnPointer(int message, int x, int y) {
+    board_->PointerSeen(message);
     if (!isVisible() || isMinimized()) {
         edge_.Note(message, x, y);
         return;

@@ -49,7 +49,7 @@ StepOutcome RunRowStep(ProcessingContext& context, const std::vector<std::string
             watch.Feed(chunk);
             ApplyChunk(context, row, chunk, false);
         },
-        [&] { return context.closing.load(); });
+        ClosingCheck(context));
     watch.Finish();
     if (!outcome.run.started && context.console) context.console(outcome.run.error + "\n");
     outcome.verdict = JudgeStep(watch, outcome.run, RegularFileSize(output),
@@ -86,6 +86,23 @@ StepOutcome RunRowStepTo(ProcessingContext& context, const std::vector<std::stri
     };
     // Whatever did not succeed is removed with `staged`.
     return RunRowStep(context, WithOutput(argv, staged.TemporaryPath()), row, options);
+}
+
+std::function<bool()> ClosingCheck(ProcessingContext& context) {
+    return [&context] { return context.closing.load(); };
+}
+
+void EndStoppedRow(ProcessingContext& context, int row) {
+    context.list.SetCell(row, kStatus, std::string(status::kStopped));
+    context.list.SetNote(row, "已被停止");
+    if (context.showRow) context.showRow(row);
+}
+
+void ShutDownProcessing(ProcessingContext& context) {
+    context.closing = true;
+    context.runner.Terminate();
+    // Stops further rows and waits for the threads; the tool runs they waited on are ended.
+    context.batch.Shutdown();
 }
 
 void TakeUpRow(ProcessingContext& context, int row) {

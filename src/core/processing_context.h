@@ -81,6 +81,18 @@ void EndRow(ProcessingContext& context, int row, std::string_view status,
 // A line of the program's own on the log (or the console when there is no log).
 void Say(ProcessingContext& context, const std::string& line);
 
+// Asked by every tool run of a worker: true once the program closes, so that a run that starts
+// after that ends at once.
+std::function<bool()> ClosingCheck(ProcessingContext& context);
+
+// Ends a row whose preparing run (a frame-size probe, an encoder check) was stopped: the row
+// shows "已停止" and its step is not run, as when the step itself had been stopped.
+void EndStoppedRow(ProcessingContext& context, int row);
+
+// What closing the program does to processing: no worker starts another run, every run in
+// progress (steps, probes, checks) is ended, and the batch's threads are joined.
+void ShutDownProcessing(ProcessingContext& context);
+
 // The worker's first step on a row: remember it as the last worked row and mark it ready.
 void TakeUpRow(ProcessingContext& context, int row);
 

@@ -43,15 +43,15 @@ FrameSize FrameSizeFromOutput(std::string_view output) {
     return size;
 }
 
-FrameSize ProbeFrameSize(const std::string& tool, const std::string& videoPath, int stallSeconds) {
+std::optional<FrameSize> ProbeFrameSize(core::ToolRunner& runner, const std::string& tool,
+                                        const std::string& videoPath,
+                                        const std::function<bool()>& cancelled) {
     std::string output;
-    core::ToolRunner runner;
-    runner.SetStallLimit(stallSeconds);
-    auto run = runner.Run({tool, "-hide_banner", "-y", "-i", core::ToolPathArgument(videoPath)},
-                          [&output](std::string_view chunk) { output.append(chunk); });
-    FrameSize size = FrameSizeFromOutput(output);
-    size.stalled = run.stalled;
-    return size;
+    auto result = runner.Run(
+        {tool, "-hide_banner", "-y", "-i", core::ToolPathArgument(videoPath)},
+        [&output](std::string_view chunk) { output.append(chunk); }, cancelled);
+    if (result.terminated) return std::nullopt;
+    return FrameSizeFromOutput(output);
 }
 
 std::string OverlayPositionText(const FrameSize& size, std::string_view xPercent,
@@ -66,11 +66,14 @@ std::string OverlayPositionText(const FrameSize& size, std::string_view xPercent
     return axis(size.width, xPercent, xMargin) + ":" + axis(size.height, yPercent, yMargin);
 }
 
-std::string OverlayPosition(const std::string& tool, const std::string& videoPath,
-                            std::string_view xPercent, std::string_view yPercent,
-                            std::string_view xMargin, std::string_view yMargin) {
-    return OverlayPositionText(ProbeFrameSize(tool, videoPath), xPercent, yPercent, xMargin,
-                               yMargin);
+std::optional<std::string> OverlayPosition(core::ToolRunner& runner, const std::string& tool,
+                                           const std::string& videoPath, std::string_view xPercent,
+                                           std::string_view yPercent, std::string_view xMargin,
+                                           std::string_view yMargin,
+                                           const std::function<bool()>& cancelled) {
+    auto size = ProbeFrameSize(runner, tool, videoPath, cancelled);
+    if (!size) return std::nullopt;
+    return OverlayPositionText(*size, xPercent, yPercent, xMargin, yMargin);
 }
 
 }  // namespace vantaro::operations

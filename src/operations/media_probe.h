@@ -1,9 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/tool_runner.h"
+namespace vantaro::core {
+class ToolRunner;
+}
 
 namespace vantaro::operations {
 
@@ -11,7 +15,6 @@ namespace vantaro::operations {
 struct FrameSize {
     std::string width;
     std::string height;
-    bool stalled = false;  // the probe said nothing for longer than its limit and was ended
 };
 
 // The frame-size rule on one piece of tool output: the first "<digits>x<digits>" (either case of
@@ -25,10 +28,12 @@ void ApplyFrameSizeRule(std::string_view text, FrameSize& size);
 // the size would hide it.
 FrameSize FrameSizeFromOutput(std::string_view output);
 
-// Runs the tool on the video (an argument vector, no output file) and reads its frame size. A
-// tool silent for `stallSeconds` (0: no limit) is ended and the size left empty.
-FrameSize ProbeFrameSize(const std::string& tool, const std::string& videoPath,
-                         int stallSeconds = core::kDefaultStallSeconds);
+// Runs the tool on the video (an argument vector, no output file) and reads its frame size. The
+// run goes through the caller's runner so that the stops that reach the caller's steps reach the
+// probe too; nothing when it was ended that way (or `cancelled` said so) before it answered.
+std::optional<FrameSize> ProbeFrameSize(core::ToolRunner& runner, const std::string& tool,
+                                        const std::string& videoPath,
+                                        const std::function<bool()>& cancelled = {});
 
 // X = W / 100.0 * px - mx and Y = H / 100.0 * py - my in double precision, each truncated toward
 // zero; every text read by the text-to-integer rule. Gives "X:Y" (the overlay's position).
@@ -36,9 +41,12 @@ std::string OverlayPositionText(const FrameSize& size, std::string_view xPercent
                                 std::string_view yPercent, std::string_view xMargin,
                                 std::string_view yMargin);
 
-// The overlay position for a video: its probed frame size put through the rule above.
-std::string OverlayPosition(const std::string& tool, const std::string& videoPath,
-                            std::string_view xPercent, std::string_view yPercent,
-                            std::string_view xMargin, std::string_view yMargin);
+// The overlay position for a video: its probed frame size put through the rule above; nothing
+// when the probe was stopped.
+std::optional<std::string> OverlayPosition(core::ToolRunner& runner, const std::string& tool,
+                                           const std::string& videoPath, std::string_view xPercent,
+                                           std::string_view yPercent, std::string_view xMargin,
+                                           std::string_view yMargin,
+                                           const std::function<bool()>& cancelled = {});
 
 }  // namespace vantaro::operations

@@ -1,8 +1,7 @@
 #include "operations/picture_in_picture.h"
+#include "operations/batch_outputs.h"
 
 #include "core/paths.h"
-#include "core/processing_context.h"
-#include "operations/batch_outputs.h"
 #include "operations/operation_support.h"
 
 namespace vantaro::operations {
@@ -31,9 +30,8 @@ core::BatchRunner::Worker PictureInPictureWorker(core::ProcessingContext& contex
                                                  std::string tool) {
     return [&context, tool = std::move(tool)](int rowNumber) {
         RowInput row = TakeUpRowInput(context, rowNumber);
-        auto position =
-            OverlayPositionForRow(context, kInsetPositionBoxes, tool, row.row, row.videoPath);
-        if (!position) return;
+        auto position = OverlayPositionFromBoxes(context, kInsetPositionBoxes, tool, row.videoPath);
+        if (!position) return core::EndStoppedRow(context, row.row);
         core::RunRowStepTo(context,
                            BuildPictureInPictureCommand(tool, row.videoPath,
                                                         context.controls.Text(kInsetPathControl),

@@ -1,28 +1,22 @@
 #include "operations/picture_watermark.h"
+#include "operations/batch_outputs.h"
 
 #include "core/control_values.h"
 #include "core/paths.h"
 #include "core/processing_context.h"
-#include "operations/batch_outputs.h"
 #include "operations/media_probe.h"
 #include "operations/operation_support.h"
 
 namespace vantaro::operations {
 
-std::optional<std::string> OverlayPositionForRow(core::ProcessingContext& context,
-                                                 const PositionBoxes& boxes,
-                                                 const std::string& tool, int row,
-                                                 const std::string& videoPath) {
-    FrameSize size = ProbeFrameSize(tool, videoPath, context.runner.StallLimit());
-    if (size.stalled) {
-        core::EndRow(context, row, core::status::kFailed,
-                     std::string(core::kStalledReason) + "（读取画面尺寸）");
-        if (context.showRow) context.showRow(row);
-        return std::nullopt;
-    }
+std::optional<std::string> OverlayPositionFromBoxes(core::ProcessingContext& context,
+                                                    const PositionBoxes& boxes,
+                                                    const std::string& tool,
+                                                    const std::string& videoPath) {
     const auto& controls = context.controls;
-    return OverlayPositionText(size, controls.Text(boxes.xPercent), controls.Text(boxes.yPercent),
-                               controls.Text(boxes.xMargin), controls.Text(boxes.yMargin));
+    return OverlayPosition(context.runner, tool, videoPath, controls.Text(boxes.xPercent),
+                           controls.Text(boxes.yPercent), controls.Text(boxes.xMargin),
+                           controls.Text(boxes.yMargin), core::ClosingCheck(context));
 }
 
 std::optional<core::Notice> CheckWatermarkStart(const std::string& outputRoot,
@@ -59,8 +53,8 @@ core::BatchRunner::Worker WatermarkWorker(core::ProcessingContext& context, std:
     return [&context, tool = std::move(tool)](int rowNumber) {
         RowInput row = TakeUpRowInput(context, rowNumber);
         auto position =
-            OverlayPositionForRow(context, kWatermarkPositionBoxes, tool, row.row, row.videoPath);
-        if (!position) return;
+            OverlayPositionFromBoxes(context, kWatermarkPositionBoxes, tool, row.videoPath);
+        if (!position) return core::EndStoppedRow(context, row.row);
         core::RunRowStepTo(
             context,
             BuildWatermarkCommand(tool, row.videoPath, context.controls.Text(kLogoPathControl),

@@ -30,12 +30,12 @@ inline constexpr PositionBoxes kWatermarkPositionBoxes{"编辑框_X轴百分比"
                                                        "编辑框_X轴右边边距", "编辑框_Y轴顶边边距"};
 inline constexpr const char* kPositionDefaults[4] = {"75", "3", "1", "5"};
 
-// The overlay position of the boxes for a row's video: its probed frame size put through them.
-// Nothing, with the row ended "失败" ("无响应"), when the probe hung.
-std::optional<std::string> OverlayPositionForRow(core::ProcessingContext& context,
-                                                 const PositionBoxes& boxes,
-                                                 const std::string& tool, int row,
-                                                 const std::string& videoPath);
+// The overlay position of the boxes for a video: its frame size, probed on the context's runner,
+// put through them; nothing when the probe was stopped.
+std::optional<std::string> OverlayPositionFromBoxes(core::ProcessingContext& context,
+                                                    const PositionBoxes& boxes,
+                                                    const std::string& tool,
+                                                    const std::string& videoPath);
 
 // Presets of the position box: 0 "自定义", 1 "左上角", 2 "左下角", 3 "右上角", 4 "右下角".
 inline constexpr int kPresetCount = 5;

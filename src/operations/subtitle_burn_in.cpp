@@ -1,11 +1,11 @@
 #include "operations/subtitle_burn_in.h"
+#include "operations/batch_outputs.h"
 
 #include <filesystem>
 
 #include "core/control_values.h"
 #include "core/paths.h"
 #include "core/processing_context.h"
-#include "operations/batch_outputs.h"
 #include "operations/operation_support.h"
 #include "operations/tool_capabilities.h"
 
@@ -67,9 +67,10 @@ core::BatchRunner::Worker SubtitleWorker(core::ProcessingContext& context, std::
         const int choice = static_cast<int>(context.controls.Number(kEncoderChoiceControl));
         std::string encoder = "libx264";
         if (choice == 0) {
-            H264Encoder hardware = HardwareH264Encoder(tool, context.runner.StallLimit());
-            if (hardware.fellBack && context.console) context.console(FallbackNote(hardware));
-            encoder = hardware.name;
+            auto hardware = HardwareH264Encoder(tool, context.runner, core::ClosingCheck(context));
+            if (!hardware) return core::EndStoppedRow(context, row.row);
+            if (hardware->fellBack && context.console) context.console(FallbackNote(*hardware));
+            encoder = hardware->name;
         }
         core::RunRowStepTo(
             context,

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
-#include "core/tool_runner.h"
+namespace vantaro::core {
+class ToolRunner;
+}
 
 namespace vantaro::operations {
 
@@ -15,15 +19,18 @@ struct H264Encoder {
 // Whether h264_nvenc opens with this tool on this machine, decided once per tool path by a
 // one-frame test encode and remembered; when it does not, libx264. A build may list the encoder
 // and still fail to open it on a machine without an NVIDIA adapter, so the list is not enough.
-// A check silent for `stallSeconds` (0: no limit) is ended and counts as "does not open".
-H264Encoder HardwareH264Encoder(const std::string& tool,
-                                int stallSeconds = core::kDefaultStallSeconds);
+// The test runs on the caller's runner, so that the stops that reach the caller's steps reach it
+// too; a test ended that way (or refused by `cancelled`) answers nothing and is not remembered.
+std::optional<H264Encoder> HardwareH264Encoder(const std::string& tool, core::ToolRunner& runner,
+                                               const std::function<bool()>& cancelled = {});
 
 // What the user is told when the hardware encoder cannot be used.
 std::string FallbackNote(const H264Encoder& encoder);
 
 // Whether this tool's delogo filter still takes an edge thickness (its "band" option, which
-// newer builds dropped); asked once per tool path and remembered.
-bool DelogoTakesBand(const std::string& tool, int stallSeconds = core::kDefaultStallSeconds);
+// newer builds dropped); asked once per tool path and remembered, on the caller's runner like the
+// encoder test.
+std::optional<bool> DelogoTakesBand(const std::string& tool, core::ToolRunner& runner,
+                                    const std::function<bool()>& cancelled = {});
 
 }  // namespace vantaro::operations

@@ -1,8 +1,8 @@
 #include "operations/watermark_removal.h"
+#include "operations/batch_outputs.h"
 
 #include "core/paths.h"
 #include "core/processing_context.h"
-#include "operations/batch_outputs.h"
 #include "operations/operation_support.h"
 #include "operations/tool_capabilities.h"
 
@@ -42,14 +42,16 @@ core::BatchRunner::Worker RemovalWorker(core::ProcessingContext& context, std::s
         RemovalRectangle rectangle{c.Text(kRemovalBoxes[0]), c.Text(kRemovalBoxes[1]),
                                    c.Text(kRemovalBoxes[2]), c.Text(kRemovalBoxes[3]),
                                    c.Text(kRemovalBoxes[4])};
-        const int limit = context.runner.StallLimit();
-        H264Encoder encoder = HardwareH264Encoder(tool, limit);
-        if (encoder.fellBack && context.console) context.console(FallbackNote(encoder));
+        auto encoder = HardwareH264Encoder(tool, context.runner, core::ClosingCheck(context));
+        auto withBand = encoder ? DelogoTakesBand(tool, context.runner, core::ClosingCheck(context))
+                                : std::nullopt;
+        if (!encoder || !withBand) return core::EndStoppedRow(context, row.row);
+        if (encoder->fellBack && context.console) context.console(FallbackNote(*encoder));
         core::RunRowStepTo(
             context,
-            BuildRemovalCommand(
-                tool, row.videoPath, RectangleText(rectangle, DelogoTakesBand(tool, limit)),
-                c.Checked(kShowFrameControl), encoder.name, row.outputRoot, row.stem),
+            BuildRemovalCommand(tool, row.videoPath, RectangleText(rectangle, *withBand),
+                                c.Checked(kShowFrameControl), encoder->name, row.outputRoot,
+                                row.stem),
             row.row, RowOutputPath(context, row, RemovalOutputs()));
     };
 }

@@ -77,7 +77,7 @@ QLineEdit* AddField(QGridLayout* grid, int row, int column, const QString& capti
 ColorPicker::ColorPicker(QWidget* parent, const char* name, unsigned int colorValue)
     : QPushButton(parent) {
     setObjectName(QString::fromUtf8(name));
-    setFixedSize(40, 22);
+    setFixedSize(QSize(40, 22).expandedTo(minimumSizeHint()));
     SetColorValue(colorValue);
     connect(this, &QPushButton::clicked, this, [this] {
         const QColor chosen = QColorDialog::getColor(ToQColor(value_), this);

@@ -35,10 +35,7 @@ void Desktop::Shutdown() {
     shutDown_ = true;
     tray_.Remove();
     hooks_.RunAll();
-    context_.closing = true;
-    context_.runner.Terminate();
-    // Stops further rows and waits for the threads; the tool runs they waited on are ended.
-    context_.batch.Shutdown();
+    core::ShutDownProcessing(context_);
     QCoreApplication::exit(0);
 }
 

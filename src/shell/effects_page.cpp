@@ -1,6 +1,8 @@
 #include "shell/effects_page.h"
 
 #include <QGridLayout>
+#include <iterator>
+#include <string_view>
 
 #include "shell/controls.h"
 
@@ -45,7 +47,10 @@ constexpr EffectBox kEffects[] = {
     {"选择框_视频自身滚动", "视频自身滚动    滚动速度："},
     {"选择框_视频调色", "视频调色"},
 };
-constexpr int kEffectColumns = 4;
+// Filled down the columns, in recipe order; three columns leave room for the longest captions
+// and the scroll speed beside its caption at the window's designed width.
+constexpr int kEffectColumns = 3;
+constexpr int kEffectRows = (std::size(kEffects) + kEffectColumns - 1) / kEffectColumns;
 
 struct Setting {
     const char* caption;
@@ -67,17 +72,23 @@ constexpr int kSettingColumns = 5;
 EffectsPage::EffectsPage(QWidget* parent) : QWidget(parent) {
     auto* grid = new QGridLayout(this);
     grid->setVerticalSpacing(2);
+    grid->setHorizontalSpacing(4);
     int index = 0;
     for (const auto& effect : kEffects) {
         auto* box = MakeCheck(this, effect.name, QString::fromUtf8(effect.caption), false);
         effects.push_back(box);
-        grid->addWidget(box, index / kEffectColumns, 2 * (index % kEffectColumns), 1, 2);
+        const int row = index % kEffectRows;
+        const int column = index / kEffectRows;
+        grid->addWidget(box, row, 2 * column, 1, 2);
+        // The scroll speed sits right after its check box, whose caption names it.
+        if (std::string_view(effect.name) == "选择框_视频自身滚动") {
+            auto* speed = MakeEdit(this, "编辑框_滚动速度", QStringLiteral("4"));
+            speed->setMaximumWidth(40);
+            grid->addWidget(speed, row, 2 * column + 2);
+        }
         ++index;
     }
-    // The scroll speed sits right after its check box, whose caption names it.
-    const int lastRow = (index - 1) / kEffectColumns;
-    grid->addWidget(MakeEdit(this, "编辑框_滚动速度", QStringLiteral("4")), lastRow,
-                    2 * kEffectColumns);
+    const int lastRow = kEffectRows - 1;
 
     auto* settings = new QGridLayout;
     grid->addLayout(settings, lastRow + 1, 0, 1, 2 * kEffectColumns + 1);

@@ -18,7 +18,10 @@ ProcessingTab::ProcessingTab(core::ProcessingContext& context, QWidget* parent) 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     list = new ProcessingListView(context, this);
-    list->setMinimumHeight(273);
+    // 273 pixels high at the designed window size; a scrolling list can give up some height
+    // to a menu bar or a larger font, so that the operations below keep theirs.
+    list->setMinimumHeight(120);
+    list->resize(list->width(), 273);
     layout->addWidget(list, 1);
 
     auto* lower = new QHBoxLayout;
@@ -26,6 +29,8 @@ ProcessingTab::ProcessingTab(core::ProcessingContext& context, QWidget* parent) 
     operations = new QTabWidget(this);
     operations->setObjectName(QStringLiteral("高级选择夹2"));
     operations->setMinimumSize(640, 253);
+    // The list above takes the height the pages do not need.
+    operations->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     conversion = new ConversionPage(operations);
     subtitle = new SubtitlePage(operations);
     watermark = new WatermarkPage(operations);

@@ -1,5 +1,7 @@
 #include "shell/status_bar.h"
 
+#include "shell/interface_language.h"
+
 #include <QHBoxLayout>
 
 #include "shell/artwork.h"
@@ -14,9 +16,41 @@ struct PartDefinition {
 };
 
 // Texts of the window definition. The memory part is wider than designed and the adapter part
-// narrower, so that "内存:24GB" fits beside its icon.
+// narrower, so that "内存:24GB" fits beside its icon. The widths are what each part takes when
+// there is room; in a narrower window they shrink in proportion, the texts cut short with an
+// ellipsis (the whole text is the part's tool tip).
 constexpr PartDefinition kParts[] = {
     {300, "CPU:"}, {270, "显卡:"}, {100, "内存:"}, {120, "CPU使用:"}, {50, ""}};
+
+// A label that shows as much of its text as fits, ending in "…" when cut, and asks for no
+// width of its own, so that the window can be narrower than the texts.
+class ElidedLabel final : public QLabel {
+  public:
+    ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent) { SetFullText(text); }
+    void SetFullText(const QString& text) {
+        full_ = text;
+        Elide();
+    }
+    const QString& FullText() const { return full_; }
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+    QSize sizeHint() const override {
+        return QSize(fontMetrics().horizontalAdvance(full_), QLabel::sizeHint().height());
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        Elide();
+    }
+
+  private:
+    void Elide() { setText(fontMetrics().elidedText(full_, Qt::ElideRight, width())); }
+    QString full_;
+};
+
+ElidedLabel* PartLabel(QLabel* label) {
+    return static_cast<ElidedLabel*>(label);
+}
 
 }  // namespace
 
@@ -25,7 +59,8 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), timer_(new QTimer(th
     setSizeGripEnabled(false);
     for (int i = 0; i < 5; ++i) {
         auto* part = new QWidget(this);
-        part->setFixedWidth(kParts[i].width);
+        part->setMaximumWidth(kParts[i].width);
+        part->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         auto* layout = new QHBoxLayout(part);
         layout->setContentsMargins(2, 0, 2, 0);
         layout->setSpacing(3);
@@ -34,11 +69,12 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), timer_(new QTimer(th
             icon->setPixmap(StatusIcon(i).pixmap(16, 16));
             layout->addWidget(icon);
         }
-        auto* text = new QLabel(QString::fromUtf8(kParts[i].text), part);
+        auto* text = new ElidedLabel(QString::fromUtf8(kParts[i].text), part);
         text->setObjectName(QStringLiteral("状态条1_%1").arg(i));
+        text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         layout->addWidget(text, 1);
         parts_[static_cast<size_t>(i)] = text;
-        addPermanentWidget(part);
+        addPermanentWidget(part, kParts[i].width);
     }
     timer_->setObjectName(QStringLiteral("时钟2"));
     timer_->setInterval(2000);
@@ -47,9 +83,9 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), timer_(new QTimer(th
 
 void StatusBar::ShowHardware(const platform::HardwareSummary& summary) {
     auto set = [this](int part, const QString& prefix, const std::string& value) {
-        QLabel* label = parts_[static_cast<size_t>(part)];
-        label->setText(prefix + QString::fromStdString(value));
-        label->setToolTip(label->text());
+        ElidedLabel* label = PartLabel(parts_[static_cast<size_t>(part)]);
+        label->SetFullText(Shown(prefix) + QString::fromStdString(value));
+        label->setToolTip(label->FullText());
     };
     set(0, QStringLiteral("CPU:"), summary.processor);
     set(1, QStringLiteral("显卡:"), summary.graphics);
@@ -58,11 +94,11 @@ void StatusBar::ShowHardware(const platform::HardwareSummary& summary) {
 
 void StatusBar::ShowUsage() {
     const int usage = sampler_.Sample(platform::ReadProcessorTimes());
-    parts_[3]->setText(QStringLiteral("CPU使用率:%1%").arg(usage));
+    PartLabel(parts_[3])->SetFullText(Shown(QStringLiteral("CPU使用率:%1%")).arg(usage));
 }
 
 QString StatusBar::PartText(int part) const {
-    return parts_[static_cast<size_t>(part)]->text();
+    return PartLabel(parts_[static_cast<size_t>(part)])->FullText();
 }
 
 }  // namespace vantaro::shell

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QPointer>
 #include <filesystem>
 
+#include "board/message_callbacks.h"
+#include "board/mouse_hook.h"
 #include "board/snapshot_window.h"
 #include "board/window_routines.h"
 #include "board_test_support.h"
@@ -140,6 +143,68 @@ TEST_F(BoardTest, MoveModeOnASmallerPictureMovesTheBoardAndWritesOnlyXAndY) {
     test::Release(board, {50, 30});
     EXPECT_EQ(board->pos(), origin + QPoint(30, 20));
     EXPECT_EQ(Fields(), (std::vector<std::string>{"20", "10", "1", ""}));
+}
+
+// The guard puts the board back where the pointer left it when the desktop moves it once more
+// as a move's button comes up, and guards nothing after that: a new picture is centred, and a
+// later move of the board stands.
+TEST_F(BoardTest, TheMoveGuardCoversOnlyTheReleaseOfTheBoardsOwnMove) {
+    enum class Then { NewPicture, DesktopMoveWithTheRelease, LaterMove };
+    struct Case {
+        const char* name;
+        bool releaseOnBoard;                   // else the desktop moved it and took the release
+        std::vector<int> hookAfterTheRelease;  // what the global hook saw after the release
+        Then then;
+    };
+    const int move = kMouseMoveMessage;
+    const int down = kLeftButtonDownMessage;
+    const int up = kLeftButtonUpMessage;
+    const Case cases[] = {
+        {"released on the board, then a snapshot", true, {down, up}, Then::NewPicture},
+        {"desktop's move, then a snapshot from the keyboard", false, {}, Then::NewPicture},
+        {"desktop's move, then a click and a snapshot", false, {move, down, up}, Then::NewPicture},
+        {"desktop's move, then a later move", false, {move, down, up}, Then::LaterMove},
+        {"the desktop moves it as the button comes up", false, {}, Then::DesktopMoveWithTheRelease},
+    };
+    auto* hook = window->findChild<GlobalMouseHook*>();
+    ASSERT_NE(hook, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainWindow* board = LoadPicture(200, 100);
+        ASSERT_NE(board, nullptr);
+        const QPoint centred = CentredOrigin(QSize(200, 100));
+        const QPoint moved = centred + QPoint(30, 20);
+        test::Press(board, {20, 10});
+        hook->Report(move, QCursor::pos());
+        if (c.releaseOnBoard) {
+            test::MoveTo(board, {50, 30});
+            QCoreApplication::processEvents();
+            test::Release(board, {50, 30});
+        } else {
+            board->move(moved);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(board->pos(), moved);
+        hook->Report(up, QCursor::pos());
+        for (int message : c.hookAfterTheRelease) hook->Report(message, QCursor::pos());
+        switch (c.then) {
+            case Then::NewPicture:
+                LoadPicture(200, 100);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(board->pos(), centred);
+                break;
+            case Then::DesktopMoveWithTheRelease:
+                board->move(moved + QPoint(7, 7));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(board->pos(), moved);
+                break;
+            case Then::LaterMove:
+                board->move(moved + QPoint(7, 7));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(board->pos(), moved + QPoint(7, 7));
+                break;
+        }
+    }
 }
 
 TEST_F(BoardTest, ARectangleDragAfterAMoveWhoseReleaseNeverCameWritesTheSize) {

@@ -1,4 +1,5 @@
 #include "core/drop_import.h"
+#include "core/path_import.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,40 @@ TEST(DropImport, ListsTheVideosOfTheFolderByKindThenName) {
     EXPECT_EQ(list.RowCount(), 6);
     DropImport(list, (dir.Path() / "sub.mp4").string());
     EXPECT_EQ(list.RowCount(), 0);
+}
+
+TEST(ListPaths, AFileAloneAFolderItsVideosInTheOrderGivenEachFileOnce) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "more");
+    for (const char* name : {"a.mp4", "b.mkv", "notes.txt", "more/c.flv", "more/d.mp4"}) {
+        Touch(dir / name, 3);
+    }
+    struct Case {
+        std::vector<std::string> paths;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        // A file is listed alone, not with the videos beside it, whatever its name.
+        {{dir / "b.mkv"}, {"b.mkv"}},
+        {{dir / "notes.txt"}, {"notes.txt"}},
+        {{dir / "more"}, {"d.mp4", "c.flv"}},
+        {{dir / "b.mkv", dir / "more", dir / "a.mp4"}, {"b.mkv", "d.mp4", "c.flv", "a.mp4"}},
+        // Named twice, or named and inside a named folder: one row, where it first came.
+        {{dir / "more/c.flv", dir / "more", dir / "more/../a.mp4", dir / "a.mp4"},
+         {"c.flv", "d.mp4", "a.mp4"}},
+    };
+    for (const auto& c : cases) {
+        ProcessingList list;
+        list.ReplaceAll(ListPaths(c.paths));
+        EXPECT_EQ(Names(list), c.names) << c.paths.front();
+        for (int row = 0; row < list.RowCount(); ++row) {
+            EXPECT_EQ(list.Cell(row, kId), std::to_string(row + 1));
+        }
+    }
+    ProcessingList list;
+    list.ReplaceAll(ListPaths({dir / "b.mkv"}));
+    EXPECT_EQ(list.Cell(0, kVideoPath), dir / "b.mkv");
+    EXPECT_EQ(list.Cell(0, kFileSize), FileSizeText(3));
 }
 
 TEST(DropImport, SizesInMebibytes) {

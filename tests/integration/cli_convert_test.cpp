@@ -53,7 +53,8 @@ TEST(CliConvert, RefusalsAndUsageErrorsGiveExitTwo) {
              Case{{"convert", "--format", "avi", dir.Path().string()}, ""},
              Case{{"convert", "--bogus", dir.Path().string()}, "unknown option"},
              Case{{"convert", "--out", dir.Path().string(), dir / "missing"}, "找不到路径"},
-             Case{{"convert", "--out", dir / "missing root", dir.Path().string()}, ""},
+             Case{{"convert", "--out", dir / "beside.mp4/root", dir.Path().string()},
+                  dir / "beside.mp4/root"},
              Case{{"nonsense"}, "unknown command"},
          }) {
         auto result = Cli(c.args);

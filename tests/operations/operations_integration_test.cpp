@@ -117,11 +117,13 @@ TEST(EffectChain, AFailedStepEndsTheRowsChain) {
 
 TEST(ToolCapabilities, NvencFallsBackToSoftwareWhereItDoesNotOpen) {
     // This machine has no NVIDIA adapter, though Debian's build lists the encoder.
-    auto encoder = HardwareH264Encoder(test::Ffmpeg());
-    if (!encoder.fellBack) GTEST_SKIP() << "h264_nvenc opens here";
-    EXPECT_EQ(encoder.name, "libx264");
-    EXPECT_NE(FallbackNote(encoder).find("libx264"), std::string::npos);
-    EXPECT_FALSE(DelogoTakesBand(test::Ffmpeg()));  // Debian's 5.1 dropped it
+    core::ToolRunner runner;
+    auto encoder = HardwareH264Encoder(test::Ffmpeg(), runner);
+    ASSERT_TRUE(encoder);
+    if (!encoder->fellBack) GTEST_SKIP() << "h264_nvenc opens here";
+    EXPECT_EQ(encoder->name, "libx264");
+    EXPECT_NE(FallbackNote(*encoder).find("libx264"), std::string::npos);
+    EXPECT_EQ(DelogoTakesBand(test::Ffmpeg(), runner), false);  // Debian's 5.1 dropped it
 }
 
 TEST(EffectChain, WithNoRecipeCheckedTheRowIsOnlyMadeReadyAndShown) {

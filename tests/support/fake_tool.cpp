@@ -9,7 +9,12 @@
 //   --file-from-last N write N bytes to the file named by the last argument, which is otherwise
 //                      ignored (an output put last, as every processing command puts it)
 //   --silent-ms N      sleep without a word (a hung tool; same as --sleep-ms, named for readers)
+//   --touch FILE       create the file (tells a test that the tool is running)
 //   --exit N           exit code (0 by default)
+// A file named like this program followed by ".options" (beside a link to it that a test made)
+// holds options, separated by blanks, done before the command line's. So a test gives the
+// program a tool that hangs or fails whatever arguments the program passes (a probe, an encoder
+// check), and a fresh path that no remembered answer knows.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,10 +39,16 @@ void WriteAll(const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    if (std::ifstream options(std::string(argv[0]) + ".options"); options) {
+        for (std::string word; options >> word;) args.push_back(word);
+    }
+    args.insert(args.end(), argv + 1, argv + argc);
+    const std::size_t count = args.size();
     int exitCode = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        std::string value = i + 1 < argc ? argv[i + 1] : "";
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string option = args[i];
+        std::string value = i + 1 < count ? args[i + 1] : "";
         if (option == "--replay") {
             std::ifstream file(value, std::ios::binary);
             WriteAll(std::string(std::istreambuf_iterator<char>(file), {}));
@@ -47,12 +59,12 @@ int main(int argc, char** argv) {
         } else if (option == "--text") {
             WriteAll(value);
             ++i;
-        } else if (option == "--file" && i + 2 < argc) {
+        } else if (option == "--file" && i + 2 < count) {
             std::ofstream(value, std::ios::binary)
-                << std::string(std::strtoul(argv[i + 2], nullptr, 10), 'v');
+                << std::string(std::strtoul(args[i + 2].c_str(), nullptr, 10), 'v');
             i += 2;
         } else if (option == "--file-from-last") {
-            std::ofstream(argv[argc - 1], std::ios::binary)
+            std::ofstream(args[count - 1], std::ios::binary)
                 << std::string(std::strtoul(value.c_str(), nullptr, 10), 'v');
             ++i;
         } else if (option == "--sleep-ms" || option == "--silent-ms") {
@@ -63,6 +75,9 @@ int main(int argc, char** argv) {
                 ::sleep(60);
                 ::_exit(0);
             }
+        } else if (option == "--touch") {
+            std::ofstream(value).put('\n');
+            ++i;
         } else if (option == "--exit") {
             exitCode = std::atoi(value.c_str());
             ++i;

@@ -12,6 +12,10 @@
 
 namespace vantaro::test {
 
+// The programs' own (Chinese) texts are what the tests pin; the English catalogue has tests of
+// its own that ask for it.
+[[maybe_unused]] const bool kProgramTexts = [] { return setenv("LANGUAGE", "zh_CN", 1) == 0; }();
+
 namespace {
 
 // The environment may point a test run elsewhere; the build's own paths are the default.
@@ -72,6 +76,14 @@ TempDir::TempDir() {
     path_ = std::filesystem::temp_directory_path() /
             ("vantaro-test-" + std::to_string(random()) + std::to_string(random()));
     std::filesystem::create_directories(path_);
+}
+
+std::string FakeToolRunningFirst(const TempDir& dir, const std::string& options,
+                                 const std::string& name) {
+    const std::string link = dir / name;
+    std::filesystem::create_symlink(FakeTool(), link);
+    std::ofstream(link + ".options") << options << "\n";
+    return link;
 }
 
 TempDir::~TempDir() {

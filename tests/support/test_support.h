@@ -30,6 +30,12 @@ class TempDir {
     std::filesystem::path path_;
 };
 
+// A link in the folder to the fake tool whose every run begins with these options (blank
+// separated), whatever arguments the program gives it: a probe or an encoder check that hangs.
+// Each link is a tool path of its own, so no answer remembered for another tool applies.
+std::string FakeToolRunningFirst(const TempDir& dir, const std::string& options,
+                                 const std::string& name = "ffmpeg");
+
 // Runs a program from an argument vector and returns its exit code and combined output.
 struct ProgramResult {
     int exitCode = -1;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+
+namespace vantaro::cli {
+
+// Whether a subcommand's arguments ask for its help: "--help" or "-h" before any "--".
+bool AsksForHelp(const std::vector<std::string>& args);
+
+// A subcommand's help on out: its usage line, what it does with its paths and options, its exit
+// codes, and for effects the recipes by number with their captions.
+void PrintCommandHelp(std::ostream& out, const Command& command);
+
+// "vantaro-cli VERSION", the version being the project's.
+std::string VersionLine();
+
+}  // namespace vantaro::cli

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/processing_list.h"
+
+namespace vantaro::core {
+
+// The rows for paths named on a command line, in the order given: a folder lists its videos as a
+// drop of it would, a file is listed alone whatever its name says (the user chose it). A file
+// named twice, or named and inside a named folder, is listed once: two rows would write one
+// output. Rows are numbered from 1. Every path is expected to exist.
+std::vector<ProcessingTask> ListPaths(const std::vector<std::string>& paths);
+
+}  // namespace vantaro::core

@@ -1,0 +1,96 @@
+// The tools a row runs before its step (a frame-size probe, an encoder check) must end with the
+// list's stop commands and with the program's close, like the step itself: a probe that hangs
+// must never hold a batch, or the program, open.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "core/list_commands.h"
+#include "core/processing_context.h"
+#include "operations/conversion.h"
+#include "operations/picture_in_picture.h"
+#include "operations/picture_watermark.h"
+#include "operations/subtitle_burn_in.h"
+#include "operations/watermark_removal.h"
+#include "test_support.h"
+
+namespace vantaro::operations {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using WorkerMaker = core::BatchRunner::Worker (*)(core::ProcessingContext&, std::string);
+
+struct Preparing {
+    const char* what;  // the tool run that comes before the row's step
+    WorkerMaker worker;
+};
+
+struct Stopping {
+    const char* how;
+    std::function<void(core::ProcessingContext&)> stop;
+    bool closes;
+};
+
+bool WaitForFile(const std::string& path) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(path)) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(StopReach, StopAndCloseEndAHangingProbeOrCheckAndTheRowRunsNoStep) {
+    const Preparing preparing[] = {
+        {"watermark frame-size probe", &WatermarkWorker},
+        {"picture-in-picture frame-size probe", &PictureInPictureWorker},
+        {"removal encoder check", &RemovalWorker},
+        {"subtitle encoder check", &SubtitleWorker},
+    };
+    const Stopping stopping[] = {
+        {"停止选中", [](core::ProcessingContext& c) { core::StopSelected(c.runner); }, false},
+        {"全部停止", [](core::ProcessingContext& c) { core::StopAll(c.runner, c.batch); }, false},
+        {"closing the program", [](core::ProcessingContext& c) { core::ShutDownProcessing(c); },
+         true},
+    };
+    for (const auto& p : preparing) {
+        for (const auto& s : stopping) {
+            SCOPED_TRACE(std::string(p.what) + " / " + s.how);
+            test::TempDir dir;
+            const std::string started = dir / "started";
+            // Every run of this tool hangs for a minute, the first (the probe or check) included.
+            const std::string tool =
+                test::FakeToolRunningFirst(dir, "--touch " + started + " --sleep-ms 60000");
+            test::NoticeRecorder notices;
+            core::ProcessingContext context(notices, notices);
+            core::ProcessingTask row;
+            row.cells[core::kVideoPath] = dir / "clip.mp4";
+            row.cells[core::kFileName] = "clip.mp4";
+            context.list.AppendRow(row);
+            context.controls.Set(kOutputRootControl, dir.Path().string());
+            context.controls.Set(kLogoPathControl, dir / "logo.png");
+            context.controls.Set(kInsetPathControl, dir / "inset.mp4");
+
+            const auto begun = Clock::now();
+            ASSERT_TRUE(context.batch.Start(p.worker(context, tool), 1, 1));
+            ASSERT_TRUE(WaitForFile(started));
+            std::filesystem::remove(started);
+            s.stop(context);
+            context.batch.WaitUntilIdle();
+
+            EXPECT_LT(Clock::now() - begun, std::chrono::seconds(30));
+            EXPECT_EQ(context.list.Cell(0, core::kStatus), core::status::kStopped);
+            // The stopped preparation ends the row: its step never started a tool.
+            EXPECT_FALSE(std::filesystem::exists(started));
+            if (!s.closes) core::ShutDownProcessing(context);
+        }
+    }
+}
+
+}  // namespace vantaro::operations
