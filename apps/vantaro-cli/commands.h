@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ struct CliContext {
     platform::NoBalloons balloons;
     core::ProcessingContext processing;
 };
+
+class CliArguments;
+
+// Sets the tool runner's silence limit from "--stall-timeout S" (whole seconds, 0 for none);
+// the refusal's exit code when the value is not such a number.
+std::optional<int> ApplyStallTimeout(const CliArguments& options,
+                                     core::ProcessingContext& processing);
 
 // Prints a refusal on stderr and gives the usage-error exit code.
 int Refuse(const std::string& message);

@@ -51,7 +51,7 @@ void WriteRowsJson(std::ostream& out, const std::vector<core::ProcessingTask>& r
             out << (c ? "," : "") << JsonString(std::string(core::kColumnHeaders[c])) << ":"
                 << JsonString(rows[r].cells[c]);
         }
-        out << "}";
+        out << ",\"原因\":" << JsonString(rows[r].note) << "}";
     }
     out << "]}\n";
 }
@@ -109,6 +109,14 @@ void WriteRowsTable(std::ostream& out, const std::vector<core::ProcessingTask>& 
     std::vector<std::vector<std::string>> cells;
     for (const auto& row : rows) cells.emplace_back(row.cells.begin(), row.cells.end());
     WriteTextTable(out, {core::kColumnHeaders.begin(), core::kColumnHeaders.end()}, cells);
+}
+
+void WriteRowNotes(std::ostream& out, const std::vector<core::ProcessingTask>& rows) {
+    for (const auto& row : rows) {
+        if (row.note.empty()) continue;
+        out << "[" << row.cells[core::kId] << "] " << Printable(row.cells[core::kFileName]) << "："
+            << Printable(row.note) << "\n";
+    }
 }
 
 int ExitCodeForRows(const std::vector<core::ProcessingTask>& rows) {

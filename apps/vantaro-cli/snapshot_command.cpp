@@ -4,6 +4,7 @@
 #include "cli_arguments.h"
 #include "commands.h"
 #include "core/paths.h"
+#include "core/staged_output.h"
 #include "operations/snapshot.h"
 #include "platform/tool_location.h"
 #include "signal_stop.h"
@@ -29,7 +30,8 @@ int RunSnapshotCommand(const std::vector<std::string>& args) {
     // An old picture must not pass for this run's.
     std::error_code error;
     std::filesystem::remove(output, error);
-    auto argv = operations::BuildSnapshotCommand(tool.path, video, time, output);
+    core::StagedOutput staged(output);
+    auto argv = operations::BuildSnapshotCommand(tool.path, video, time, staged.TemporaryPath());
     std::cerr << core::DisplayCommand(argv) << "\n";
     core::ToolRunner runner;
     SignalStopScope signalStop([&runner] { runner.Terminate(); });
@@ -37,7 +39,8 @@ int RunSnapshotCommand(const std::vector<std::string>& args) {
         argv, [](std::string_view chunk) { std::cerr << chunk; },
         [] { return ReceivedSignal() != 0; });
     if (!result.started) return Refuse(result.error);
-    const bool written = std::filesystem::file_size(output, error) > 0 && !error;
+    const bool written =
+        operations::SnapshotSucceeded(result, staged.TemporaryPath()) && staged.Commit();
     if (!written) {
         std::cerr << "截图失败：" << output << "\n";
         return kExitSomeFailed;

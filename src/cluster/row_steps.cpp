@@ -80,7 +80,9 @@ std::string RunPlannedSteps(core::ProcessingContext& context,
         std::vector<std::string> argv = step.argv;
         argv[0] = tool;
         argv[step.outputArgument] = core::ToolPathArgument(temporary);
-        core::RunResult result = core::RunRowStep(context, argv, kRow);
+        core::StepOptions options;
+        options.output = temporary;
+        core::RunResult result = core::RunRowStep(context, argv, kRow, options).run;
         std::error_code error;
         const bool succeeded = result.started && !result.terminated && result.exitCode == 0 &&
                                !stopRequested && NonEmptyFile(temporary);

@@ -1,4 +1,5 @@
 #include "operations/watermark_removal.h"
+#include "operations/batch_outputs.h"
 
 #include "core/paths.h"
 #include "core/processing_context.h"
@@ -54,11 +55,12 @@ core::BatchRunner::Worker RemovalWorker(core::ProcessingContext& context, std::s
                                 : std::nullopt;
         if (!encoder || !withBand) return core::EndStoppedRow(context, row.row);
         if (encoder->fellBack && context.console) context.console(FallbackNote(*encoder));
-        core::RunRowStep(context,
-                         BuildRemovalCommand(
-                             tool, row.videoPath, RectangleText(rectangle, *withBand),
-                             c.Checked(kShowFrameControl), encoder->name, row.outputRoot, row.stem),
-                         row.row);
+        core::RunRowStepTo(
+            context,
+            BuildRemovalCommand(tool, row.videoPath, RectangleText(rectangle, *withBand),
+                                c.Checked(kShowFrameControl), encoder->name, row.outputRoot,
+                                row.stem),
+            row.row, RowOutputPath(context, row, RemovalOutputs()));
     };
 }
 

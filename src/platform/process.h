@@ -31,8 +31,10 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Blocks until output is available; returns the number of bytes read, 0 at the end of the
-    // output (every writer has closed the pipe), -1 on a read error.
-    long Read(char* buffer, std::size_t capacity);
+    // output (every writer has closed the pipe), -1 on a read error, and kReadTimedOut when a
+    // timeout (milliseconds, negative for none) passed without any output.
+    static constexpr long kReadTimedOut = -2;
+    long Read(char* buffer, std::size_t capacity, int timeoutMs = -1);
     // Writes to the input pipe; false when there is none or it is closed.
     bool WriteInput(std::string_view text);
     void CloseInput();

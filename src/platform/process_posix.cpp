@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -120,7 +121,18 @@ ChildProcess::~ChildProcess() {
     if (pid_ > 0) Wait();
 }
 
-long ChildProcess::Read(char* buffer, std::size_t capacity) {
+long ChildProcess::Read(char* buffer, std::size_t capacity, int timeoutMs) {
+    if (timeoutMs >= 0) {
+        // A blocking wait with a limit, not a polling loop: the thread sleeps until output
+        // comes or the limit passes.
+        pollfd ready{outputFd_, POLLIN, 0};
+        for (;;) {
+            int n = ::poll(&ready, 1, timeoutMs);
+            if (n > 0) break;
+            if (n == 0) return kReadTimedOut;
+            if (errno != EINTR) return -1;
+        }
+    }
     for (;;) {
         ssize_t n = ::read(outputFd_, buffer, capacity);
         if (n >= 0) return static_cast<long>(n);

@@ -5,6 +5,10 @@
 //   --sleep-ms N       sleep
 //   --spawn-child      start a child in the same process group that sleeps for a minute while
 //                      holding the output open (as a tool's helper would)
+//   --file PATH N      write N bytes to the file PATH (an output)
+//   --file-from-last N write N bytes to the file named by the last argument, which is otherwise
+//                      ignored (an output put last, as every processing command puts it)
+//   --silent-ms N      sleep without a word (a hung tool; same as --sleep-ms, named for readers)
 //   --touch FILE       create the file (tells a test that the tool is running)
 //   --exit N           exit code (0 by default)
 // A file named like this program followed by ".options" (beside a link to it that a test made)
@@ -55,7 +59,15 @@ int main(int argc, char** argv) {
         } else if (option == "--text") {
             WriteAll(value);
             ++i;
-        } else if (option == "--sleep-ms") {
+        } else if (option == "--file" && i + 2 < count) {
+            std::ofstream(value, std::ios::binary)
+                << std::string(std::strtoul(args[i + 2].c_str(), nullptr, 10), 'v');
+            i += 2;
+        } else if (option == "--file-from-last") {
+            std::ofstream(args[count - 1], std::ios::binary)
+                << std::string(std::strtoul(value.c_str(), nullptr, 10), 'v');
+            ++i;
+        } else if (option == "--sleep-ms" || option == "--silent-ms") {
             ::usleep(static_cast<useconds_t>(std::atoi(value.c_str())) * 1000);
             ++i;
         } else if (option == "--spawn-child") {
