@@ -1,10 +1,7 @@
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <ctime>
 #include <iostream>
-#include <thread>
 
 #include "cli_arguments.h"
 #include "cluster/batch_manifest.h"
@@ -12,6 +9,7 @@
 #include "cluster/row_steps.h"
 #include "commands.h"
 #include "platform/tool_location.h"
+#include "signal_stop.h"
 
 namespace vantaro::cli {
 
@@ -22,40 +20,6 @@ std::string HostName() {
     ::gethostname(name, sizeof name - 1);
     return name;
 }
-
-// Slurm ends a task (scancel, its time limit) with SIGTERM and kills it only later: in between
-// the row stops its tool, removes its temporary file and records "已停止". The signals are
-// blocked before any other thread exists, so only the watcher ever takes them.
-class StopOnSignal {
-  public:
-    StopOnSignal() {
-        sigemptyset(&signals_);
-        for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals_, s);
-        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
-    }
-    ~StopOnSignal() {
-        done_ = true;
-        if (watcher_.joinable()) watcher_.join();
-    }
-    void Watch(core::ToolRunner& runner) {
-        watcher_ = std::thread([this, &runner] {
-            const timespec tick{0, 100'000'000};
-            while (!done_) {
-                if (sigtimedwait(&signals_, nullptr, &tick) > 0) {
-                    stop_ = true;
-                    runner.Terminate();
-                }
-            }
-        });
-    }
-    const std::atomic<bool>& Stopped() const { return stop_; }
-
-  private:
-    sigset_t signals_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> done_{false};
-    std::thread watcher_;
-};
 
 }  // namespace
 
@@ -78,9 +42,14 @@ int RunRunRow(const std::vector<std::string>& args) {
     const auto& row = manifest->rows[static_cast<std::size_t>(index)];
     const std::string folder = cluster::JobFolderOf(manifestPath);
 
-    StopOnSignal stop;
     CliContext context;
-    stop.Watch(context.processing.runner);
+    // Slurm ends a task (scancel, its time limit) with SIGTERM and kills it only later: in
+    // between the row stops its tool, removes its temporary file and records "已停止".
+    std::atomic<bool> stopped{false};
+    SignalStopScope signalStop([&stopped, &context] {
+        stopped = true;
+        context.processing.runner.Terminate();
+    });
     context.processing.list.ReplaceAll({row.task});
     cluster::RowResult result;
     result.index = static_cast<int>(index);
@@ -100,8 +69,7 @@ int RunRunRow(const std::vector<std::string>& args) {
         std::cerr << "ffmpeg: " << tool.path << "\n";
         context.processing.list.SetCell(0, core::kStatus, std::string(core::status::kReady));
         record();
-        result.reason =
-            cluster::RunPlannedSteps(context.processing, row.steps, tool.path, stop.Stopped());
+        result.reason = cluster::RunPlannedSteps(context.processing, row.steps, tool.path, stopped);
     }
     result.ended = true;
     record();

@@ -121,9 +121,6 @@ DownloadRunner::RowEnd DownloadRunner::RunRow(int row, OutputNames& outputNames)
         },
         [this] { return scheduler_.StopRequested(); });
 
-    if (result.started && !result.terminated && (!completed || result.exitCode != 0)) {
-        if (auto note = parser_.UnexplainedFailure(); !note.empty()) Log(note);
-    }
     RowEnd end = Outcome(result, lines, completed, partPath);
     if (end.result == RowResult::Done) {
         std::filesystem::rename(partPath, finalPath, error);

@@ -238,6 +238,8 @@ TEST(RunRowStep, TheConsoleShowsEachReadWhileTheRowGetsEachLine) {
     context.list.SetCell(0, kDuration, "00:00:10.00");
     std::vector<std::string> shown;
     context.console = [&](std::string_view read) { shown.emplace_back(read); };
+    // The program's own lines (this fake step writes no output) go elsewhere.
+    context.log = [](std::string_view) {};
     // One write of three progress lines arrives as one read; 3000 bytes as reads of at most
     // 1023.
     const std::string progress =

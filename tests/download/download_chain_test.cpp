@@ -371,11 +371,12 @@ TEST(DownloadChain, AFailureThatNoPhraseExplainsLogsTheToolsLastLine) {
     page.runner->WaitUntilIdle();
 
     EXPECT_EQ(page.ended, (std::map<int, bool>{{0, false}, {1, false}}));
-    EXPECT_NE(page.log.find("下载失败，工具最后的消息：http://127.0.0.1:1/stream.m3u8: Connection "
+    // The row's failure line carries the tool's last line; nothing says it twice.
+    EXPECT_NE(page.log.find("下载失败：refused：http://127.0.0.1:1/stream.m3u8: Connection "
                             "refused\r\n\r\n"),
               std::string::npos)
         << page.log;
-    EXPECT_EQ(Count(page.log, "下载失败"), 1u) << page.log;
+    EXPECT_EQ(Count(page.log, "Connection refused"), 1u) << page.log;
     EXPECT_EQ(Count(page.log, "服务器错误，返回404！"), 1u);
 }
 
