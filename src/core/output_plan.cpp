@@ -19,16 +19,22 @@ std::string FileName(const std::string& path) {
 // identity with its name (or, for a folder not there yet, its normalised text).
 std::vector<std::string> KeysOf(const std::string& path, const FileIdLookup& lookup) {
     std::vector<std::string> keys;
+    // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) about a literal + string.
+    auto key = [](char kind, const std::string& text) {
+        std::string result(1, kind);
+        result += text;
+        return result;
+    };
     if (auto id = lookup(path)) {
-        keys.push_back("F" + std::to_string(id->device) + ":" + std::to_string(id->inode));
+        keys.push_back(key('F', std::to_string(id->device) + ":" + std::to_string(id->inode)));
     }
     const fs::path p = fs::path(path).lexically_normal();
     const std::string parent = p.parent_path().string();
     if (auto folder = lookup(parent.empty() ? "." : parent)) {
-        keys.push_back("D" + std::to_string(folder->device) + ":" + std::to_string(folder->inode) +
-                       "/" + p.filename().string());
+        keys.push_back(key('D', std::to_string(folder->device) + ":" +
+                                    std::to_string(folder->inode) + "/" + p.filename().string()));
     } else {
-        keys.push_back("T" + p.string());
+        keys.push_back(key('T', p.string()));
     }
     return keys;
 }

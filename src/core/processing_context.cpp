@@ -28,12 +28,22 @@ void Say(ProcessingContext& context, const std::string& line) {
     }
 }
 
+// "[ID] name：", the start of the program's own line about a row. Built by appending: g++ 12 at
+// -O3 warns falsely (-Wrestrict) about a literal + std::string here.
+static std::string RowLead(ProcessingContext& context, int row) {
+    std::string lead = "[";
+    lead += context.list.Cell(row, kId);
+    lead += "] ";
+    lead += context.list.Cell(row, kFileName);
+    lead += "：";
+    return lead;
+}
+
 void EndRow(ProcessingContext& context, int row, std::string_view status,
             const std::string& reason) {
     context.list.SetCell(row, kStatus, std::string(status));
     context.list.SetNote(row, reason);
-    Say(context, "[" + context.list.Cell(row, kId) + "] " + context.list.Cell(row, kFileName) +
-                     "：" + std::string(status) + "：" + reason);
+    Say(context, RowLead(context, row) + std::string(status) + "：" + reason);
 }
 
 StepOutcome RunRowStep(ProcessingContext& context, const std::vector<std::string>& argv, int row,
@@ -64,8 +74,7 @@ StepOutcome RunRowStep(ProcessingContext& context, const std::vector<std::string
         AnnounceCompletion(context, row);
         context.list.SetNote(row, outcome.verdict.warning);
         if (!outcome.verdict.warning.empty()) {
-            Say(context, "[" + context.list.Cell(row, kId) + "] " +
-                             context.list.Cell(row, kFileName) + "：" + outcome.verdict.warning);
+            Say(context, RowLead(context, row) + outcome.verdict.warning);
         }
     } else {
         EndRow(context, row, outcome.verdict.status, outcome.verdict.reason);

@@ -25,8 +25,11 @@ bool IsProgressLine(std::string_view line) {
 
 std::string TemporaryOutputPath(const std::string& finalPath) {
     const std::filesystem::path path(finalPath);
-    const std::string hidden = "." + path.stem().string() + ".vantaro-" +
-                               std::to_string(::getpid()) + ".part" + path.extension().string();
+    // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) about a literal + string.
+    std::string hidden = ".";
+    hidden += path.stem().string();
+    hidden += ".vantaro-" + std::to_string(::getpid()) + ".part";
+    hidden += path.extension().string();
     return (path.parent_path() / hidden).string();
 }
 
