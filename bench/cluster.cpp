@@ -48,18 +48,7 @@ int main(int argc, char** argv) {
     }
     auto scratch = bench::ScratchFolder("cluster");
     auto videos = scratch / "videos";
-    std::filesystem::create_directories(videos);
-    if (bench::RunQuietly({ffmpeg, "-y", "-f", "lavfi", "-i",
-                           "testsrc=size=640x360:rate=25:duration=4", "-f", "lavfi", "-i",
-                           "sine=duration=4", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
-                           "aac", "-shortest", (videos / "clip000.mp4").string()}) != 0) {
-        return 1;
-    }
-    for (int i = 1; i < count; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "clip%03d.mp4", i);
-        std::filesystem::copy_file(videos / "clip000.mp4", videos / name);
-    }
+    if (!bench::MakeClipFolder(ffmpeg, videos, count, "640x360", 4)) return 1;
     std::printf("%d clips of 4 s, 640x360; Slurm with --max-parallel 8\n", count);
     std::printf("%-28s %10s %10s %10s %9s\n", "batch", "local 1x", "slurm 8x", "ratio", "exit");
     struct Batch {

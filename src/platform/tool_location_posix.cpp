@@ -29,17 +29,26 @@ std::string FindOnPath(std::string_view name) {
     return {};
 }
 
+// The tool VANTARO_FFMPEG names, when it is set; true when it can be run.
+bool TakeNamedTool(ToolLocation& location) {
+    const char* named = std::getenv("VANTARO_FFMPEG");
+    if (named == nullptr || *named == '\0') return false;
+    location.places.push_back(std::string("VANTARO_FFMPEG=") + named);
+    if (!IsExecutableFile(named)) return false;
+    location.path = named;
+    return true;
+}
+
+void TakeToolOnPath(ToolLocation& location) {
+    location.places.push_back("ffmpeg on PATH");
+    location.path = FindOnPath("ffmpeg");
+}
+
 }  // namespace
 
 ToolLocation LocateTool(const std::string& runDirectory, ToolUse use) {
     ToolLocation location;
-    if (const char* named = std::getenv("VANTARO_FFMPEG"); named && *named) {
-        location.places.push_back(std::string("VANTARO_FFMPEG=") + named);
-        if (IsExecutableFile(named)) {
-            location.path = named;
-            return location;
-        }
-    }
+    if (TakeNamedTool(location)) return location;
     std::string cached =
         runDirectory + (use == ToolUse::Conversion ? "/Cache/bin/ffmpeg" : "/Cache/ffmpeg");
     location.places.push_back(cached);
@@ -47,22 +56,14 @@ ToolLocation LocateTool(const std::string& runDirectory, ToolUse use) {
         location.path = cached;
         return location;
     }
-    location.places.push_back("ffmpeg on PATH");
-    location.path = FindOnPath("ffmpeg");
+    TakeToolOnPath(location);
     return location;
 }
 
 ToolLocation LocateNodeTool() {
     ToolLocation location;
-    if (const char* named = std::getenv("VANTARO_FFMPEG"); named && *named) {
-        location.places.push_back(std::string("VANTARO_FFMPEG=") + named);
-        if (IsExecutableFile(named)) {
-            location.path = named;
-            return location;
-        }
-    }
-    location.places.push_back("ffmpeg on PATH");
-    location.path = FindOnPath("ffmpeg");
+    if (TakeNamedTool(location)) return location;
+    TakeToolOnPath(location);
     return location;
 }
 
