@@ -46,4 +46,24 @@ inline std::filesystem::path ScratchFolder(const char* name) {
     return path;
 }
 
+// A folder of `count` copies of one short clip (clip000.mp4, clip001.mp4, …) made by `ffmpeg`
+// at `size` ("WxH") and `seconds`; false when the tool could not make it.
+inline bool MakeClipFolder(const std::string& ffmpeg, const std::filesystem::path& folder,
+                           int count, const std::string& size, int seconds) {
+    std::filesystem::create_directories(folder);
+    const std::string duration = std::to_string(seconds);
+    if (RunQuietly({ffmpeg, "-y", "-f", "lavfi", "-i",
+                    "testsrc=size=" + size + ":rate=25:duration=" + duration, "-f", "lavfi", "-i",
+                    "sine=duration=" + duration, "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
+                    "aac", "-shortest", (folder / "clip000.mp4").string()}) != 0) {
+        return false;
+    }
+    for (int i = 1; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "clip%03d.mp4", i);
+        std::filesystem::copy_file(folder / "clip000.mp4", folder / name);
+    }
+    return true;
+}
+
 }  // namespace vantaro::bench

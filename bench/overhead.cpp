@@ -20,18 +20,7 @@ int main(int argc, char** argv) {
     const int count = argc > 3 ? std::atoi(argv[3]) : 40;
     auto scratch = bench::ScratchFolder("overhead");
     auto videos = scratch / "videos";
-    std::filesystem::create_directories(videos);
-    if (bench::RunQuietly({ffmpeg, "-y", "-f", "lavfi", "-i",
-                           "testsrc=size=160x120:rate=25:duration=2", "-f", "lavfi", "-i",
-                           "sine=duration=2", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
-                           "aac", "-shortest", (videos / "clip000.mp4").string()}) != 0) {
-        return 1;
-    }
-    for (int i = 1; i < count; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "clip%03d.mp4", i);
-        std::filesystem::copy_file(videos / "clip000.mp4", videos / name);
-    }
+    if (!bench::MakeClipFolder(ffmpeg, videos, count, "160x120", 2)) return 1;
     auto rows = core::ListVideos(videos.string());
 
     // The bare tool: the same vectors in a plain loop.

@@ -1,6 +1,9 @@
 # `cpack -G DEB` in a build folder makes vantaro_VERSION_ARCH.deb from the install rules.
 # Library dependencies come from dpkg-shlibdeps; what is loaded at run time (the media tool,
 # Qt's platform plugins) is listed by hand.
+# The package holds the programs only: packaging them must not build every test in Release
+# first. Build `vantaro` and `vantaro-cli`, then run cpack (scripts/test-package does).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_PACKAGE_NAME vantaro)
 set(CPACK_PACKAGE_VENDOR "The Vantaro developers")
 set(CPACK_PACKAGE_CONTACT "The Vantaro developers <vantaro@example.org>")

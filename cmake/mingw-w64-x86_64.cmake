@@ -10,6 +10,14 @@ set(CMAKE_CXX_COMPILER ${VANTARO_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${VANTARO_MINGW_PREFIX}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${VANTARO_MINGW_PREFIX})
+# Libraries that Debian has for Linux only, built for the target (scripts/build-windows-deps):
+# searched there, and found by pkg-config there alone.
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VANTARO_WINDOWS_DEPS)
+if(VANTARO_WINDOWS_DEPS)
+    list(APPEND CMAKE_FIND_ROOT_PATH ${VANTARO_WINDOWS_DEPS})
+    set(ENV{PKG_CONFIG_LIBDIR} ${VANTARO_WINDOWS_DEPS}/lib/pkgconfig)
+    set(ENV{PKG_CONFIG_PATH} "")
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

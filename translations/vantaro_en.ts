@@ -622,6 +622,10 @@ For custom features contact: (contact details here)</translation>
         <translation>Add task</translation>
     </message>
     <message>
+        <source>添加图片水印</source>
+        <translation>Add picture watermark</translation>
+    </message>
+    <message>
         <source>添加字幕</source>
         <translation>Subtitles</translation>
     </message>
@@ -819,7 +823,7 @@ For custom features contact: (contact details here)</translation>
     </message>
     <message>
         <source>视频文件或文件夹，像拖到列表上一样加入；</source>
-        <translation>video files or folders, added as a drop on the list;</translation>
+        <translation>video files or folders, added as a drop on the list; </translation>
     </message>
     <message>
         <source>视频目录</source>

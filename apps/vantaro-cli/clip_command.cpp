@@ -1,5 +1,6 @@
 #include "commands.h"
 #include "operation_command.h"
+#include "operations/batch_outputs.h"
 #include "operations/clip.h"
 
 namespace vantaro::cli {
@@ -11,7 +12,8 @@ int RunClip(const std::vector<std::string>& args) {
     command.SetFromOption("from", operations::kClipStartControl, operations::kClipStartDefault);
     command.SetFromOption("to", operations::kClipEndControl, operations::kClipEndDefault);
     operations::PrepareClipStart(command.OutputRoot());
-    return command.Run(operations::ClipWorker(command.Processing(), command.Tool()));
+    return command.Run(operations::ClipOutputs(),
+                       operations::ClipWorker(command.Processing(), command.Tool()));
 }
 
 }  // namespace vantaro::cli

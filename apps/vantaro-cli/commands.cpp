@@ -5,31 +5,41 @@
 #include <iostream>
 
 #include "cli_arguments.h"
+#include "cluster_submit.h"
+#include "platform/process.h"
 #include "platform/run_directory.h"
 #include "row_report.h"
+#include "signal_stop.h"
 
 namespace vantaro::cli {
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        {"convert", "convert [--format mp4|flv|mkv|ts] [--out ROOT] [--json] PATH...", RunConvert},
+        {"convert",
+         "convert [--format mp4|flv|mkv|ts] [--out ROOT] [--stall-timeout S] [--json] PATH...",
+         RunConvert},
         {"download", "download [--threads N] [--save DIR] [--json] TASKLIST", RunDownload},
-        {"effects", "effects --recipe N[,N...] [recipe settings] [--out ROOT] [--json] PATH...",
+        {"effects",
+         "effects --recipe N[,N...] [recipe settings] [--out ROOT] [--stall-timeout S] [--json] "
+         "PATH...",
          RunEffects},
         {"watermark",
          "watermark --logo FILE [--preset 0-4] [--x-percent N --y-percent N --x-margin N "
-         "--y-margin N] [--out ROOT] [--json] PATH...",
+         "--y-margin N] [--out ROOT] [--stall-timeout S] [--json] PATH...",
          RunWatermark},
-        {"delogo", "delogo [--rect X:Y:W:H] [--band N] [--show] [--out ROOT] [--json] PATH...",
+        {"delogo",
+         "delogo [--rect X:Y:W:H] [--band N] [--show] [--out ROOT] [--stall-timeout S] [--json] "
+         "PATH...",
          RunDelogo},
         {"subtitle",
          "subtitle --ass FILE [--encoder nvenc|x264] [--size WxH] [--bitrate R] [--fps N] [--out "
-         "ROOT] [--json] PATH...",
+         "ROOT] [--stall-timeout S] [--json] PATH...",
          RunSubtitle},
-        {"clip", "clip [--from T] [--to T] [--out ROOT] [--json] PATH...", RunClip},
+        {"clip", "clip [--from T] [--to T] [--out ROOT] [--stall-timeout S] [--json] PATH...",
+         RunClip},
         {"pip",
          "pip --video FILE [--x-percent N --y-percent N --x-margin N --y-margin N] [--out ROOT] "
-         "[--json] PATH...",
+         "[--stall-timeout S] [--json] PATH...",
          RunPip},
         {"probe", "probe FILE", RunProbe},
         {"record",
@@ -37,13 +47,29 @@ const std::vector<Command>& Commands() {
          "[--no-sound]",
          RunRecord},
         {"snapshot", "snapshot [--time HH:MM:SS] VIDEO OUT.jpg", RunSnapshotCommand},
+        {"run-row", "run-row MANIFEST INDEX", RunRunRow},
+        {"slurm-status", "slurm-status DIR [--json] [--wait]", RunSlurmStatus},
+        {"slurm-cancel", "slurm-cancel DIR", RunSlurmCancel},
     };
     return commands;
 }
 
 CliContext::CliContext() : processing(sound, balloons) {
     processing.runDirectory = platform::RunDirectory();
+    processing.log = [](std::string_view line) { std::cerr << line; };
     ReportProgressOnStderr(processing.list);
+}
+
+std::optional<int> ApplyStallTimeout(const CliArguments& options,
+                                     core::ProcessingContext& processing) {
+    auto value = options.Value("stall-timeout");
+    if (!value) return std::nullopt;
+    if (value->empty() || value->size() > 7 ||
+        value->find_first_not_of("0123456789") != std::string::npos) {
+        return Refuse("--stall-timeout takes whole seconds (0: no limit)");
+    }
+    processing.runner.SetStallLimit(std::stoi(*value));
+    return std::nullopt;
 }
 
 int Refuse(const std::string& message) {
@@ -56,7 +82,16 @@ int Refuse(const core::Notice& notice) {
 }
 
 int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, bool json) {
+    if (auto submitted = SubmitIfRequested(context, json)) return *submitted;
     auto& processing = context.processing;
+    // A signal stops the batch as "全部停止" does, and the rows are still printed. Made before
+    // the batch starts, so that no tool can start unseen; a step begun after it ends at once.
+    SignalStopScope signalStop([&processing] {
+        processing.closing = true;
+        processing.batch.Stop();
+        processing.runner.Terminate();
+        platform::ChildProcess::TerminateAll();
+    });
     processing.batch.Start(std::move(worker), 1, processing.list.RowCount());
     processing.batch.WaitUntilIdle();
     auto rows = processing.list.Rows();
@@ -64,6 +99,7 @@ int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, boo
         WriteRowsJson(std::cout, rows);
     } else {
         WriteRowsTable(std::cout, rows);
+        WriteRowNotes(std::cout, rows);
     }
     return ExitCodeForRows(rows);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ struct CliContext {
     core::ProcessingContext processing;
 };
 
+class CliArguments;
+
+// Sets the tool runner's silence limit from "--stall-timeout S" (whole seconds, 0 for none);
+// the refusal's exit code when the value is not such a number.
+std::optional<int> ApplyStallTimeout(const CliArguments& options,
+                                     core::ProcessingContext& processing);
+
 // Prints a refusal on stderr and gives the usage-error exit code.
 int Refuse(const std::string& message);
 int Refuse(const core::Notice& notice);
@@ -46,5 +54,8 @@ int RunPip(const std::vector<std::string>& args);
 int RunProbe(const std::vector<std::string>& args);
 int RunRecord(const std::vector<std::string>& args);
 int RunSnapshotCommand(const std::vector<std::string>& args);
+int RunRunRow(const std::vector<std::string>& args);
+int RunSlurmStatus(const std::vector<std::string>& args);
+int RunSlurmCancel(const std::vector<std::string>& args);
 
 }  // namespace vantaro::cli

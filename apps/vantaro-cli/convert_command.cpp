@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "core/paths.h"
 #include "input_paths.h"
+#include "operations/batch_outputs.h"
 #include "operations/conversion.h"
 #include "platform/file_path.h"
 #include "platform/tool_location.h"
@@ -26,14 +27,16 @@ int FormatIndex(std::string format) {
 }  // namespace
 
 int RunConvert(const std::vector<std::string>& args) {
-    CliArguments options(args, {"format", "out"}, {"json"});
+    CliArguments options(args, {"format", "out", "stall-timeout"}, {"json"});
     if (!options.Error().empty()) return Refuse(options.Error());
     if (options.Positional().empty())
         return Refuse(
-            "usage: vantaro-cli convert [--format mp4|flv|mkv|ts] [--out ROOT] [--json] PATH...");
+            "usage: vantaro-cli convert [--format mp4|flv|mkv|ts] [--out ROOT] [--stall-timeout S] "
+            "[--json] PATH...");
 
     CliContext context;
     auto& processing = context.processing;
+    if (auto refused = ApplyStallTimeout(options, processing)) return *refused;
     const std::string root = core::AbsolutePath(options.ValueOr("out", "."));
     const int formatIndex = FormatIndex(options.ValueOr("format", "mp4"));
 
@@ -51,9 +54,12 @@ int RunConvert(const std::vector<std::string>& args) {
     if (!tool.Found()) return Refuse(platform::MissingToolMessage(tool));
     std::cerr << "ffmpeg: " << tool.path << "\n";
 
+    const std::string extension = *operations::OutputExtension(formatIndex);
+    auto preparation =
+        operations::PrepareBatchOutputs(processing, root, operations::ConversionOutputs(extension));
+    if (preparation.refusal) return Refuse(*preparation.refusal);
     return RunBatchAndReport(context,
-                             operations::ConversionWorker(
-                                 processing, tool.path, *operations::OutputExtension(formatIndex)),
+                             operations::ConversionWorker(processing, tool.path, extension),
                              options.Has("json"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "operation_command.h"
+#include "operations/batch_outputs.h"
 #include "operations/tool_capabilities.h"
 #include "operations/watermark_removal.h"
 
@@ -28,7 +29,8 @@ int RunDelogo(const std::vector<std::string>& args) {
             operations::HardwareH264Encoder(command.Tool(), command.Processing().runner)) {
         std::cerr << operations::FallbackNote(*encoder);
     }
-    return command.Run(operations::RemovalWorker(command.Processing(), command.Tool()));
+    return command.Run(operations::RemovalOutputs(),
+                       operations::RemovalWorker(command.Processing(), command.Tool()));
 }
 
 }  // namespace vantaro::cli

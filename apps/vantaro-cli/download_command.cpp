@@ -7,15 +7,18 @@
 #include "commands.h"
 #include "core/control_values.h"
 #include "core/paths.h"
+#include "core/utf8_text.h"
 #include "download/download_folder.h"
 #include "download/download_list.h"
 #include "download/download_runner.h"
 #include "download/download_scheduler.h"
 #include "download/task_list_import.h"
 #include "platform/file_path.h"
+#include "platform/process.h"
 #include "platform/run_directory.h"
 #include "platform/tool_location.h"
 #include "row_report.h"
+#include "signal_stop.h"
 
 namespace vantaro::cli {
 
@@ -24,10 +27,10 @@ namespace {
 constexpr const char* kDownloadUsage =
     "usage: vantaro-cli download [--threads N] [--save DIR] [--json] TASKLIST";
 
-// The log box's line ends as a terminal wants them.
+// The log box's line ends as a terminal wants them, and text that is not UTF-8 shown as U+FFFD.
 std::string TerminalText(const std::string& text) {
     std::string out;
-    for (char c : text) {
+    for (char c : core::ValidUtf8(text)) {
         if (c != '\r') out += c;
     }
     return out;
@@ -41,6 +44,7 @@ std::string InfoLine(const std::string& label) {
 
 struct RowOutcome {
     bool completed = false;
+    std::string reason;
     std::string mediaInfo;
 };
 
@@ -55,7 +59,9 @@ void WriteReport(std::ostream& out, const std::vector<download::DownloadTask>& r
                     << JsonString(rows[r].cells[c]) << ",";
             }
             out << "\"视频信息\":" << JsonString(outcomes[r].mediaInfo)
-                << ",\"completed\":" << (outcomes[r].completed ? "true" : "false") << "}";
+                << ",\"completed\":" << (outcomes[r].completed ? "true" : "false");
+            if (!outcomes[r].reason.empty()) out << ",\"原因\":" << JsonString(outcomes[r].reason);
+            out << "}";
         }
         out << "]}\n";
         return;
@@ -66,9 +72,12 @@ void WriteReport(std::ostream& out, const std::vector<download::DownloadTask>& r
         out, {download::kDownloadColumnHeaders.begin(), download::kDownloadColumnHeaders.end()},
         cells);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (outcomes[r].mediaInfo.empty()) continue;
-        out << "[" << rows[r].cells[download::kSerial] << "] " << rows[r].cells[download::kName]
-            << "  " << outcomes[r].mediaInfo << "\n";
+        const std::string row = "[" + rows[r].cells[download::kSerial] + "] " +
+                                TerminalText(rows[r].cells[download::kName]) + "  ";
+        if (!outcomes[r].mediaInfo.empty()) out << row << outcomes[r].mediaInfo << "\n";
+        if (!outcomes[r].reason.empty()) {
+            out << row << "原因：" << TerminalText(outcomes[r].reason) << "\n";
+        }
     }
 }
 
@@ -99,7 +108,9 @@ int RunDownload(const std::vector<std::string>& args) {
 
     download::DownloadList list;
     download::DownloadScheduler scheduler;
-    download::ImportTaskList(list, scheduler, taskList, true);
+    for (const auto& note : download::ImportTaskList(list, scheduler, taskList, true).notes) {
+        std::cerr << TerminalText(note) << std::flush;
+    }
     core::ControlValues controls;
     controls.Set(download::kThreadsControl,
                  options.ValueOr("threads", std::string(download::kDefaultThreads)));
@@ -114,13 +125,20 @@ int RunDownload(const std::vector<std::string>& args) {
         std::lock_guard lock(outcomeMutex);
         mediaInfo = InfoLine(text);
     };
-    events.rowEnded = [&](int row, bool completed) {
+    events.rowEnded = [&](int row, bool completed, const std::string& reason) {
         std::lock_guard lock(outcomeMutex);
         if (row < 0 || row >= static_cast<int>(outcomes.size())) return;
-        outcomes[row] = {completed, mediaInfo};
+        outcomes[row] = {completed, reason, mediaInfo};
     };
     download::DownloadRunner runner(list, scheduler, controls, runDirectory, tool.path, events);
+    // A signal stops the chain as "全部停止" does; the rows are still printed.
+    SignalStopScope signalStop([&runner] {
+        runner.StopAll();
+        platform::ChildProcess::TerminateAll();
+    });
     runner.Start();
+    // Start re-arms the chain: a signal that came before it must stop it again.
+    if (ReceivedSignal() != 0) runner.StopAll();
     runner.WaitUntilIdle();
 
     std::lock_guard lock(outcomeMutex);

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "operation_command.h"
+#include "operations/batch_outputs.h"
 #include "operations/effect_chain.h"
 #include "operations/effect_recipes.h"
 
@@ -78,7 +79,8 @@ int RunEffects(const std::vector<std::string>& args) {
     }
     command.Controls().Set(operations::kGridColour.control, colour);
     operations::PrepareEffectsStart(command.OutputRoot());
-    return command.Run(operations::EffectChainWorker(command.Processing(), command.Tool()));
+    return command.Run(operations::EffectsOutputs(),
+                       operations::EffectChainWorker(command.Processing(), command.Tool()));
 }
 
 }  // namespace vantaro::cli

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "cli_arguments.h"
+#include "cluster_submit.h"
 #include "command_help.h"
 #include "commands.h"
 #include "platform/program_start.h"
+#include "signal_stop.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ void PrintUsage(std::ostream& out) {
 int main(int argc, char** argv) {
     // A tool that has gone away must show up as a failed write, not end this program.
     std::vector<std::string> args = vantaro::platform::StartProgram(argc, argv);
+    vantaro::cli::InstallSignalStop();
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintUsage(args.empty() ? std::cerr : std::cout);
         return args.empty() ? vantaro::cli::kExitUsage : 0;
@@ -35,7 +38,8 @@ int main(int argc, char** argv) {
                 vantaro::cli::PrintCommandHelp(std::cout, command);
                 return 0;
             }
-            return command.run(rest);
+            if (auto refused = vantaro::cli::TakeSlurmOptions(command.name, rest)) return *refused;
+            return vantaro::cli::ExitCodeAfterSignals(command.run(rest));
         }
     }
     std::cerr << "unknown command: " << args[0] << "\n";

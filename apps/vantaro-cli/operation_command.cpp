@@ -22,12 +22,14 @@ std::set<std::string> With(std::set<std::string> names, const char* name) {
 OperationCommand::OperationCommand(const std::vector<std::string>& args,
                                    std::set<std::string> valued, std::set<std::string> flags,
                                    std::string usage)
-    : options_(args, With(std::move(valued), "out"), With(std::move(flags), "json")),
+    : options_(args, With(With(std::move(valued), "out"), "stall-timeout"),
+               With(std::move(flags), "json")),
       usage_(std::move(usage)) {}
 
 std::optional<int> OperationCommand::Prepare() {
     if (!options_.Error().empty()) return Refuse(options_.Error());
     if (options_.Positional().empty()) return Refuse("usage: vantaro-cli " + usage_);
+    if (auto refused = ApplyStallTimeout(options_, Processing())) return *refused;
     if (auto refusal = ImportInputPaths(Processing().list, options_.Positional())) {
         return Refuse(*refusal);
     }
@@ -51,7 +53,10 @@ std::string OperationCommand::PathOption(const std::string& option) const {
     return path.empty() ? path : core::AbsolutePath(path);
 }
 
-int OperationCommand::Run(core::BatchRunner::Worker worker) {
+int OperationCommand::Run(const operations::BatchOutputs& outputs,
+                          core::BatchRunner::Worker worker) {
+    auto preparation = operations::PrepareBatchOutputs(Processing(), outputRoot_, outputs);
+    if (preparation.refusal) return Refuse(*preparation.refusal);
     return RunBatchAndReport(context_, std::move(worker), options_.Has("json"));
 }
 

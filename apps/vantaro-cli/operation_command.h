@@ -7,6 +7,7 @@
 
 #include "cli_arguments.h"
 #include "commands.h"
+#include "operations/batch_outputs.h"
 
 namespace vantaro::cli {
 
@@ -32,7 +33,9 @@ class OperationCommand {
     // A file option as an absolute path; empty when absent or empty.
     std::string PathOption(const std::string& option) const;
 
-    int Run(core::BatchRunner::Worker worker);
+    // Plans the rows' outputs (a folder that cannot be written refuses the run), then runs the
+    // batch and reports it.
+    int Run(const operations::BatchOutputs& outputs, core::BatchRunner::Worker worker);
 
   private:
     CliArguments options_;

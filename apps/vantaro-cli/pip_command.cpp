@@ -1,5 +1,6 @@
 #include "commands.h"
 #include "operation_command.h"
+#include "operations/batch_outputs.h"
 #include "operations/picture_in_picture.h"
 
 namespace vantaro::cli {
@@ -19,7 +20,8 @@ int RunPip(const std::vector<std::string>& args) {
     if (auto refusal = operations::CheckPictureInPictureStart(command.OutputRoot(), inset)) {
         return Refuse(*refusal);
     }
-    return command.Run(operations::PictureInPictureWorker(command.Processing(), command.Tool()));
+    return command.Run(operations::PictureInPictureOutputs(inset),
+                       operations::PictureInPictureWorker(command.Processing(), command.Tool()));
 }
 
 }  // namespace vantaro::cli

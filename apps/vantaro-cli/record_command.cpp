@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
-#include <thread>
 
 #include "cli_arguments.h"
 #include "commands.h"
@@ -13,10 +12,12 @@
 #include "platform/run_directory.h"
 #include "platform/tool_location.h"
 #include "recorder/capture_inputs.h"
+#include "recorder/phrase_watch.h"
 #include "recorder/recorder_page.h"
 #include "recorder/recorder_shell.h"
 #include "recorder/recording_command.h"
 #include "recorder/shell_quote.h"
+#include "signal_stop.h"
 
 namespace vantaro::cli {
 
@@ -84,12 +85,14 @@ int RunRecord(const std::vector<std::string>& args) {
     // "q" goes N seconds after the command, but never before the tool reads its inputs ("Press
     // [q] to stop"): opening the screen and the sound server can take a while on a busy
     // machine, and "q" before that would leave a stub.
+    // The phrase may come split over two reads of the shell's output.
     std::mutex mutex;
     std::condition_variable recording;
     bool started = false;
+    recorder::PhraseWatch startPhrase("Press [q]");
     recorder::RecorderShell shell([&](const recorder::ConsoleUpdate& update) {
         std::cerr << update.text << std::flush;
-        if (update.text.find("Press [q]") == std::string::npos) return;
+        if (startPhrase.Seen() || !startPhrase.Feed(update.text)) return;
         std::lock_guard lock(mutex);
         started = true;
         recording.notify_all();
@@ -99,11 +102,19 @@ int RunRecord(const std::vector<std::string>& args) {
     if (!shell.Start(shellOptions)) return kExitSomeFailed;
     shell.Send(recorder::ShellCommandLine(*recorder::BuildRecordingCommand(settings)));
     const auto stopAt = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    // A signal ends the recording early as the stop button does ("q"), so what was recorded
+    // is kept.
+    bool interrupted = false;
+    SignalStopScope signalStop([&] {
+        std::lock_guard lock(mutex);
+        interrupted = true;
+        recording.notify_all();
+    });
     {
         std::unique_lock lock(mutex);
-        recording.wait_for(lock, kStartGrace, [&] { return started; });
+        recording.wait_for(lock, kStartGrace, [&] { return started || interrupted; });
+        recording.wait_until(lock, stopAt, [&] { return interrupted; });
     }
-    std::this_thread::sleep_until(stopAt);
     const auto ending = shell.Close();
 
     if (!ending.endedByItself || ending.exitCode != 0 || !IsCompleteFile(output)) {

@@ -5,12 +5,15 @@
 #include <mutex>
 
 #include "cli_arguments.h"
+#include "core/utf8_text.h"
 
 namespace vantaro::cli {
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    // JSON is text: a name or tool output that is not UTF-8 must not make the whole answer
+    // unreadable.
+    for (unsigned char c : core::ValidUtf8(text)) {
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -48,7 +51,7 @@ void WriteRowsJson(std::ostream& out, const std::vector<core::ProcessingTask>& r
             out << (c ? "," : "") << JsonString(std::string(core::kColumnHeaders[c])) << ":"
                 << JsonString(rows[r].cells[c]);
         }
-        out << "}";
+        out << ",\"原因\":" << JsonString(rows[r].note) << "}";
     }
     out << "]}\n";
 }
@@ -69,7 +72,7 @@ std::size_t DisplayWidth(const std::string& text) {
 
 std::string Printable(const std::string& text) {
     std::string out;
-    for (char c : text) out += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+    for (char c : core::ValidUtf8(text)) out += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
     return out;
 }
 
@@ -106,6 +109,14 @@ void WriteRowsTable(std::ostream& out, const std::vector<core::ProcessingTask>& 
     std::vector<std::vector<std::string>> cells;
     for (const auto& row : rows) cells.emplace_back(row.cells.begin(), row.cells.end());
     WriteTextTable(out, {core::kColumnHeaders.begin(), core::kColumnHeaders.end()}, cells);
+}
+
+void WriteRowNotes(std::ostream& out, const std::vector<core::ProcessingTask>& rows) {
+    for (const auto& row : rows) {
+        if (row.note.empty()) continue;
+        out << "[" << row.cells[core::kId] << "] " << Printable(row.cells[core::kFileName]) << "："
+            << Printable(row.note) << "\n";
+    }
 }
 
 int ExitCodeForRows(const std::vector<core::ProcessingTask>& rows) {

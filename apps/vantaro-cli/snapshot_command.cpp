@@ -4,9 +4,11 @@
 #include "cli_arguments.h"
 #include "commands.h"
 #include "core/paths.h"
+#include "core/staged_output.h"
 #include "operations/snapshot.h"
 #include "platform/file_path.h"
 #include "platform/tool_location.h"
+#include "signal_stop.h"
 
 namespace vantaro::cli {
 
@@ -29,13 +31,17 @@ int RunSnapshotCommand(const std::vector<std::string>& args) {
     // An old picture must not pass for this run's.
     std::error_code error;
     std::filesystem::remove(platform::FilePath(output), error);
-    auto argv = operations::BuildSnapshotCommand(tool.path, video, time, output);
+    core::StagedOutput staged(output);
+    auto argv = operations::BuildSnapshotCommand(tool.path, video, time, staged.TemporaryPath());
     std::cerr << core::DisplayCommand(argv) << "\n";
     core::ToolRunner runner;
-    auto result = runner.Run(argv, [](std::string_view chunk) { std::cerr << chunk; });
+    SignalStopScope signalStop([&runner] { runner.Terminate(); });
+    auto result = runner.Run(
+        argv, [](std::string_view chunk) { std::cerr << chunk; },
+        [] { return ReceivedSignal() != 0; });
     if (!result.started) return Refuse(result.error);
     const bool written =
-        std::filesystem::file_size(platform::FilePath(output), error) > 0 && !error;
+        operations::SnapshotSucceeded(result, staged.TemporaryPath()) && staged.Commit();
     if (!written) {
         std::cerr << "截图失败：" << output << "\n";
         return kExitSomeFailed;

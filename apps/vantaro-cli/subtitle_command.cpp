@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "operation_command.h"
+#include "operations/batch_outputs.h"
 #include "operations/subtitle_burn_in.h"
 #include "operations/tool_capabilities.h"
 
@@ -35,7 +36,10 @@ int RunSubtitle(const std::vector<std::string>& args) {
             std::cerr << operations::FallbackNote(*encoder);
         }
     }
-    return command.Run(operations::SubtitleWorker(command.Processing(), command.Tool()));
+    return command.Run(
+        operations::SubtitleOutputs(
+            subtitle, operations::SubtitleCopyPath(command.Processing().runDirectory)),
+        operations::SubtitleWorker(command.Processing(), command.Tool()));
 }
 
 }  // namespace vantaro::cli

@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "core/text_rules.h"
 #include "operation_command.h"
+#include "operations/batch_outputs.h"
 #include "operations/picture_watermark.h"
 
 namespace vantaro::cli {
@@ -27,7 +28,8 @@ int RunWatermark(const std::vector<std::string>& args) {
     if (auto refusal = operations::CheckWatermarkStart(command.OutputRoot(), logo)) {
         return Refuse(*refusal);
     }
-    return command.Run(operations::WatermarkWorker(command.Processing(), command.Tool()));
+    return command.Run(operations::WatermarkOutputs(logo),
+                       operations::WatermarkWorker(command.Processing(), command.Tool()));
 }
 
 }  // namespace vantaro::cli

@@ -17,11 +17,13 @@ struct ListChange {
     int column = -1;
 };
 
-// One row of a table: its text cells and its check box.
+// One row of a table: its text cells, its check box, and a note that is no cell: why the row
+// ended when it did not succeed (shown with the row's last column, its status).
 template <int Columns>
 struct TableRow {
     std::array<std::string, Columns> cells;
     bool checked = false;
+    std::string note;
 };
 
 // A list of text rows with check boxes that workers write from their own threads while the
@@ -60,6 +62,21 @@ class CheckedTable {
             cell = std::move(text);
         }
         Notify({ListChange::Kind::Cell, row, column});
+        return true;
+    }
+    std::string Note(int row) const {
+        std::lock_guard lock(mutex_);
+        return Exists(row) ? rows_[row].note : std::string{};
+    }
+    // Views are told of it as a change of the last column, which shows it.
+    bool SetNote(int row, std::string text) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!Exists(row)) return false;
+            if (rows_[row].note == text) return true;
+            rows_[row].note = std::move(text);
+        }
+        Notify({ListChange::Kind::Cell, row, Columns - 1});
         return true;
     }
     bool Checked(int row) const {

@@ -25,4 +25,9 @@ long long ControlValues::Number(const std::string& control, long long fallback) 
     return it == values_.end() ? fallback : TextToInt(it->second);
 }
 
+std::map<std::string, std::string> ControlValues::All() const {
+    std::lock_guard lock(mutex_);
+    return values_;
+}
+
 }  // namespace vantaro::core

@@ -17,6 +17,8 @@ class ControlValues {
     bool Checked(const std::string& control) const;
     // TextToInt of the value; fallback when the control has no value yet.
     long long Number(const std::string& control, long long fallback = 0) const;
+    // Every control that has a value, for describing a batch to another machine.
+    std::map<std::string, std::string> All() const;
 
   private:
     mutable std::mutex mutex_;

@@ -15,6 +15,14 @@ bool IsPathSeparator(char c) {
 
 }  // namespace
 
+std::string SiblingPath(std::string_view path, std::string_view name) {
+    std::size_t nameStart = path.size();
+    while (nameStart > 0 && !IsPathSeparator(path[nameStart - 1])) --nameStart;
+    std::string sibling(path.substr(0, nameStart));
+    sibling += name;
+    return sibling;
+}
+
 std::string JoinPath(std::string_view folder, std::string_view name) {
     std::string path(folder);
     if (path.empty() || !IsPathSeparator(path.back())) {

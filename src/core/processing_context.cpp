@@ -1,36 +1,102 @@
 #include "core/processing_context.h"
 
 #include "core/processing_output_parser.h"
+#include "core/staged_output.h"
 
 namespace vantaro::core {
 
 namespace {
 
-bool IsErrorStatus(std::string_view text) {
-    return text == status::kUnauthorized || text == status::kInvalidData ||
-           text == status::kNotFound || text == status::kFailed;
+// Every argument that names a file (the tool prints them back in its lines).
+std::vector<std::string> PathArguments(const std::vector<std::string>& argv) {
+    std::vector<std::string> paths;
+    for (std::size_t i = 1; i < argv.size(); ++i) {
+        if (argv[i].find('/') != std::string::npos) paths.push_back(argv[i]);
+    }
+    return paths;
 }
 
 }  // namespace
 
-RunResult RunRowStep(ProcessingContext& context, const std::vector<std::string>& argv, int row) {
-    RunResult result = context.runner.Run(
+void Say(ProcessingContext& context, const std::string& line) {
+    std::string text = line;
+    if (text.empty() || text.back() != '\n') text += '\n';
+    if (context.log) {
+        context.log(text);
+    } else if (context.console) {
+        context.console(text);
+    }
+}
+
+// "[ID] name：", the start of the program's own line about a row. Built by appending: g++ 12 at
+// -O3 warns falsely (-Wrestrict) about a literal + std::string here.
+static std::string RowLead(ProcessingContext& context, int row) {
+    std::string lead = "[";
+    lead += context.list.Cell(row, kId);
+    lead += "] ";
+    lead += context.list.Cell(row, kFileName);
+    lead += "：";
+    return lead;
+}
+
+void EndRow(ProcessingContext& context, int row, std::string_view status,
+            const std::string& reason) {
+    context.list.SetCell(row, kStatus, std::string(status));
+    context.list.SetNote(row, reason);
+    Say(context, RowLead(context, row) + std::string(status) + "：" + reason);
+}
+
+StepOutcome RunRowStep(ProcessingContext& context, const std::vector<std::string>& argv, int row,
+                       const StepOptions& options) {
+    StepOutcome outcome;
+    const std::string output =
+        options.output.empty() ? (argv.empty() ? std::string() : argv.back()) : options.output;
+    StepWatch watch(output, PathArguments(argv));
+    outcome.run = context.runner.Run(
         argv,
         [&](std::string_view chunk) {
-            if (context.console) context.console(chunk);
-            ApplyChunk(context, row, chunk);
+            watch.Feed(chunk);
+            ApplyChunk(context, row, chunk, false);
         },
-        ClosingCheck(context));
-    if (result.terminated) {
-        context.list.SetCell(row, kStatus, std::string(status::kStopped));
-    } else if (!result.started) {
-        context.list.SetCell(row, kStatus, std::string(status::kFailed));
-        if (context.console) context.console(result.error);
-    } else if (result.exitCode != 0 && !IsErrorStatus(context.list.Cell(row, kStatus))) {
-        context.list.SetCell(row, kStatus, std::string(status::kFailed));
+        ClosingCheck(context),
+        [&](std::string_view read) {
+            if (context.console) context.console(read);
+        });
+    watch.Finish();
+    if (!outcome.run.started && context.console) context.console(outcome.run.error + "\n");
+    outcome.verdict = JudgeStep(watch, outcome.run, RegularFileSize(output),
+                                context.list.Cell(row, kStatus), options.keepsLength);
+    std::string refusal;
+    if (outcome.verdict.succeeded && options.accept && !options.accept(refusal)) {
+        outcome.verdict = StepVerdict{false, std::string(status::kFailed), refusal, {}};
+    }
+    if (outcome.verdict.succeeded) {
+        AnnounceCompletion(context, row);
+        context.list.SetNote(row, outcome.verdict.warning);
+        if (!outcome.verdict.warning.empty()) {
+            Say(context, RowLead(context, row) + outcome.verdict.warning);
+        }
+    } else {
+        EndRow(context, row, outcome.verdict.status, outcome.verdict.reason);
     }
     if (context.showRow) context.showRow(row);
-    return result;
+    return outcome;
+}
+
+StepOutcome RunRowStepTo(ProcessingContext& context, const std::vector<std::string>& argv, int row,
+                         const std::string& finalPath, bool keepsLength) {
+    StagedOutput staged(finalPath);
+    StepOptions options;
+    options.output = staged.TemporaryPath();
+    options.keepsLength = keepsLength;
+    options.accept = [&](std::string& reason) {
+        std::string error;
+        if (staged.Commit(&error)) return true;
+        reason = "无法改名为 " + finalPath + "：" + error;
+        return false;
+    };
+    // Whatever did not succeed is removed with `staged`.
+    return RunRowStep(context, WithOutput(argv, staged.TemporaryPath()), row, options);
 }
 
 std::function<bool()> ClosingCheck(ProcessingContext& context) {
@@ -39,6 +105,7 @@ std::function<bool()> ClosingCheck(ProcessingContext& context) {
 
 void EndStoppedRow(ProcessingContext& context, int row) {
     context.list.SetCell(row, kStatus, std::string(status::kStopped));
+    context.list.SetNote(row, "已被停止");
     if (context.showRow) context.showRow(row);
 }
 
@@ -51,6 +118,7 @@ void ShutDownProcessing(ProcessingContext& context) {
 
 void TakeUpRow(ProcessingContext& context, int row) {
     context.lastWorkedRow = row;
+    context.list.SetNote(row, {});
     context.list.SetCell(row, kStatus, std::string(status::kReady));
 }
 

@@ -7,7 +7,9 @@
 
 #include "core/batch_runner.h"
 #include "core/control_values.h"
+#include "core/output_plan.h"
 #include "core/processing_list.h"
+#include "core/step_verdict.h"
 #include "core/tool_runner.h"
 #include "platform/notifications.h"
 
@@ -20,6 +22,8 @@ struct ProcessingContext {
         : sound(&soundPlayer), balloons(&notifier) {}
 
     std::string runDirectory;
+    // Where result folders go unless the user picks another (the run directory when writable).
+    std::string resultFolder;
     ProcessingList list;
     ControlValues controls;
     ToolRunner runner;
@@ -27,22 +31,58 @@ struct ProcessingContext {
     platform::BalloonNotifier* balloons;
     // The line that ends a completion balloon.
     std::string contactLine = "如有问题请联系开发者。";
-    // Shows the latest chunk of tool output (the console box). May be empty.
+    // Shows the latest read of tool output (the console box): the bytes of one read as they
+    // came, several lines or part of one. May be empty.
     std::function<void(std::string_view)> console;
+    // Takes the program's own lines about a batch (a renamed output, why a row failed). Empty:
+    // they go to the console.
+    std::function<void(std::string_view)> log;
     // Scrolls the list to a row once a step of it has run. May be empty.
     std::function<void(int row)> showRow;
     // Set when the program closes: a step that a worker starts after that ends at once.
     std::atomic<bool> closing{false};
+    // Where each row of the batch in progress writes, fixed before it started.
+    PlannedOutputs outputs;
     // The zero-based row a processing worker last took up; the frame snapshot reads it.
     std::atomic<int> lastWorkedRow{0};
     // Declared last so that it is destroyed first: its threads use everything above.
     BatchRunner batch;
 };
 
-// Runs one tool step for a row: shows each chunk on the console, parses it into the row, and
-// afterwards makes sure the row's status tells how the run ended: "已停止" when it was stopped,
-// "失败" when the tool could not start or exited with an error that no phrase explained.
-RunResult RunRowStep(ProcessingContext& context, const std::vector<std::string>& argv, int row);
+// What a step writes and how it is judged.
+struct StepOptions {
+    // The file the step writes; empty: the command's last argument.
+    std::string output;
+    // The result should be as long as the input (everything but a cut).
+    bool keepsLength = true;
+    // Asked once the step has succeeded, before it is announced (a rename into place); a false
+    // answer fails the row with the reason it filled.
+    std::function<bool(std::string& reason)> accept;
+};
+
+struct StepOutcome {
+    RunResult run;
+    StepVerdict verdict;
+};
+
+// Runs one tool step for a row: shows each chunk on the console and parses it into the row;
+// afterwards the step is judged (JudgeStep) and the row's status is final: "完成" (with the
+// sound and the balloon) only for a step that succeeded, otherwise its failure status, and the
+// reason kept as the row's note and said on the log.
+StepOutcome RunRowStep(ProcessingContext& context, const std::vector<std::string>& argv, int row,
+                       const StepOptions& options = {});
+
+// The step run under a hidden name beside `finalPath` (the command's last argument is replaced),
+// renamed to it only when the step succeeded; otherwise nothing is left at either name.
+StepOutcome RunRowStepTo(ProcessingContext& context, const std::vector<std::string>& argv, int row,
+                         const std::string& finalPath, bool keepsLength = true);
+
+// A row that ends without success for the program's own reason: status, note and log line.
+void EndRow(ProcessingContext& context, int row, std::string_view status,
+            const std::string& reason);
+
+// A line of the program's own on the log (or the console when there is no log).
+void Say(ProcessingContext& context, const std::string& line);
 
 // Asked by every tool run of a worker: true once the program closes, so that a run that starts
 // after that ends at once.

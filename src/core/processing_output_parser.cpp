@@ -1,5 +1,6 @@
 #include "core/processing_output_parser.h"
 
+#include <algorithm>
 #include <random>
 
 #include "core/processing_context.h"
@@ -43,6 +44,20 @@ int ClockPart(std::string_view clock, std::size_t at) {
 
 }  // namespace
 
+std::string_view ToolDurationLine(std::string_view chunk) {
+    static constexpr std::string_view kHead = "  Duration: ";
+    for (std::size_t at = 0; at < chunk.size();) {
+        if (chunk.substr(at, kHead.size()) == kHead) {
+            auto end = chunk.find_first_of("\r\n", at);
+            return chunk.substr(at, end == std::string_view::npos ? end : end - at);
+        }
+        auto next = chunk.find_first_of("\r\n", at);
+        if (next == std::string_view::npos) break;
+        at = next + 1;
+    }
+    return {};
+}
+
 bool HasVersionBanner(std::string_view chunk) {
     static constexpr std::string_view kHead = "Copyright (c) 2000-";
     static constexpr std::string_view kTail = " the FFmpeg developers";
@@ -65,7 +80,8 @@ double ClockSeconds(std::string_view clock) {
 std::string PercentOfDuration(std::string_view duration, std::string_view time) {
     double total = ClockSeconds(duration);
     if (total <= 0) return {};
-    return TwoDecimalsText(ClockSeconds(time) / total * 100.0) + "%";
+    // The last time stamp can run a little past the stated duration; progress ends at 100%.
+    return TwoDecimalsText(std::min(ClockSeconds(time) / total * 100.0, 100.0)) + "%";
 }
 
 ChunkEffect ParseChunk(std::string_view chunk, std::string_view currentDuration,
@@ -83,10 +99,11 @@ ChunkEffect ParseChunk(std::string_view chunk, std::string_view currentDuration,
     }
 
     std::string duration(currentDuration);
-    if (duration.empty() && Contains(chunk, "Duration")) {
-        std::string d = TextBetween(chunk, "Duration: ", ", start");
+    const std::string_view durationLine = ToolDurationLine(chunk);
+    if (duration.empty() && !durationLine.empty()) {
+        std::string d = TextBetween(durationLine, "Duration: ", ", start");
         if (d.size() != 11) {
-            if (d.empty()) d = TextAfterLast(chunk, "Duration: ");
+            if (d.empty()) d = TextAfterLast(durationLine, "Duration: ");
             // A line cut after its first hundredths digit.
             if (d.size() == 10) d += randomDigit ? randomDigit() : DefaultRandomDigit();
             if (d.empty()) return effect;
@@ -118,14 +135,22 @@ std::string CompletionBalloonText(std::string_view videoPath, std::string_view c
     return std::string(videoPath) + "  已完成\r\n\r\n感谢使用本软件，" + std::string(contactLine);
 }
 
-void ApplyChunk(ProcessingContext& context, int row, std::string_view chunk) {
+void ApplyChunk(ProcessingContext& context, int row, std::string_view chunk, bool announce) {
     ProcessingList& list = context.list;
     ChunkEffect effect = ParseChunk(chunk, list.Cell(row, kDuration));
     if (effect.duration) list.SetCell(row, kDuration, *effect.duration);
     if (effect.progress) list.SetCell(row, kProgress, *effect.progress);
     if (effect.speed) list.SetCell(row, kSpeed, *effect.speed);
+    if (effect.completed && !announce) return;  // the caller judges the step and announces it
     if (effect.status) list.SetCell(row, kStatus, *effect.status);
-    if (!effect.completed) return;
+    if (effect.completed) AnnounceCompletion(context, row);
+}
+
+void AnnounceCompletion(ProcessingContext& context, int row) {
+    ProcessingList& list = context.list;
+    list.SetCell(row, kProgress, "100%");
+    list.SetCell(row, kSpeed, "0x");
+    list.SetCell(row, kStatus, std::string(status::kDone));
     if (context.controls.Checked("选择框3")) {
         context.sound->StopSound();
         context.sound->PlayCompletionSound();

@@ -38,8 +38,16 @@ std::string PercentOfDuration(std::string_view duration, std::string_view time);
 double ClockSeconds(std::string_view clock);
 
 // Parses the chunk for the row and writes the changes into the list; on completion plays the
-// sound (when "选择框3" is checked) and shows the balloon.
-void ApplyChunk(ProcessingContext& context, int row, std::string_view chunk);
+// sound (when "选择框3" is checked) and shows the balloon. Without `announce` the summary only
+// fills progress and speed: the caller decides whether the step succeeded.
+void ApplyChunk(ProcessingContext& context, int row, std::string_view chunk, bool announce = true);
+
+// "完成" for the row: progress "100%", speed "0x", the sound and the balloon.
+void AnnounceCompletion(ProcessingContext& context, int row);
+
+// The tool's own duration line in the chunk (a line that begins with "  Duration: ", up to its
+// end); empty when there is none. A file name may carry "Duration: " anywhere else.
+std::string_view ToolDurationLine(std::string_view chunk);
 
 // The balloon text for a completed row.
 std::string CompletionBalloonText(std::string_view videoPath, std::string_view contactLine);

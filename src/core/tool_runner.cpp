@@ -6,7 +6,7 @@
 namespace vantaro::core {
 
 RunResult ToolRunner::Run(const std::vector<std::string>& argv, const ChunkHandler& onChunk,
-                          const std::function<bool()>& cancelled) {
+                          const std::function<bool()>& cancelled, const ChunkHandler& onRead) {
     RunResult result;
     auto child = platform::ChildProcess::Spawn(argv, {}, &result.error);
     if (!child) return result;
@@ -21,15 +21,29 @@ RunResult ToolRunner::Run(const std::vector<std::string>& argv, const ChunkHandl
         if (onChunk) onChunk(chunk);
     });
     char buffer[OutputChunker::kChunkLimit];
-    for (long n; (n = child->Read(buffer, sizeof buffer)) > 0;) {
-        chunker.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    const int limit = stallSeconds_.load();
+    const int timeoutMs = limit > 0 ? limit * 1000 : -1;
+    bool stalled = false;
+    for (long n;;) {
+        n = child->Read(buffer, sizeof buffer, stalled ? -1 : timeoutMs);
+        if (n == platform::ChildProcess::kReadTimedOut) {
+            // Ended as a stop would end it; the rest of its output is still read.
+            stalled = true;
+            child->TerminateGroup();
+            continue;
+        }
+        if (n <= 0) break;
+        const std::string_view read(buffer, static_cast<std::size_t>(n));
+        if (onRead) onRead(read);
+        chunker.Feed(read);
     }
     chunker.Finish();
     result.exitCode = child->Wait();
 
     std::lock_guard lock(mutex_);
     live_.erase(child.get());
-    result.terminated = child->WasTerminated();
+    result.stalled = stalled;
+    result.terminated = child->WasTerminated() && !stalled;
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,12 +20,17 @@ struct RunResult {
     bool started = false;     // false: the tool could not be started at all (error says why)
     int exitCode = -1;        // the tool's exit code once it has ended
     bool terminated = false;  // ended by Terminate
+    bool stalled = false;     // ended because it printed nothing for longer than the limit
     std::string error;
 };
 
+// How long a tool may stay silent before it is taken for hung and ended, by default.
+inline constexpr int kDefaultStallSeconds = 300;
+
 // Runs the media tool from an argument vector and hands its output, in line-aligned chunks of
-// at most 1023 bytes, to a handler, in order, on the calling thread. Several runs may be under
-// way at once (one per worker); Terminate ends them all.
+// at most 1023 bytes, to a handler, in order, on the calling thread; each read of at most 1023
+// bytes, as it came, may go to a second handler (what the console box shows). Several runs may
+// be under way at once (one per worker); Terminate ends them all.
 class ToolRunner {
   public:
     using ChunkHandler = std::function<void(std::string_view chunk)>;
@@ -32,13 +38,19 @@ class ToolRunner {
     // Blocks until the tool has exited and its output is drained. `cancelled`, when given, is
     // asked once the tool is registered for Terminate: a stop that came just before the start
     // then ends the tool at once instead of slipping through between a check and the start.
+    // `onRead`, when given, gets every read before it is cut into lines.
     RunResult Run(const std::vector<std::string>& argv, const ChunkHandler& onChunk,
-                  const std::function<bool()>& cancelled = {});
+                  const std::function<bool()>& cancelled = {}, const ChunkHandler& onRead = {});
     // Ends the process group of every run in progress; does nothing when none is.
     void Terminate();
     bool Running() const;
+    // A tool silent for longer than this many seconds is ended and its run reported stalled;
+    // 0 lets it be silent for ever (a recording waits for its "q").
+    void SetStallLimit(int seconds) { stallSeconds_ = seconds; }
+    int StallLimit() const { return stallSeconds_; }
 
   private:
+    std::atomic<int> stallSeconds_{kDefaultStallSeconds};
     mutable std::mutex mutex_;
     std::set<platform::ChildProcess*> live_;
 };

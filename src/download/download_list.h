@@ -26,6 +26,8 @@ namespace download_status {
 inline constexpr std::string_view kWaiting = "等待下载";
 inline constexpr std::string_view kAlreadyDone = "已经完成";
 inline constexpr std::string_view kFinished = "下载完成";
+inline constexpr std::string_view kFailed = "下载失败";
+inline constexpr std::string_view kStopped = "已停止";
 }  // namespace download_status
 
 // One row: serial, file name (no folder, no extension), address, status, and its check box.

@@ -15,17 +15,21 @@ namespace {
 struct LogPhrase {
     std::string_view phrase;  // empty: the tool's version banner, whatever year it names
     std::string_view message;
+    bool failure;  // the message tells why a download failed
 };
 
 // Tested in this order; the first one the chunk holds adds its message and ends the chunk.
 constexpr LogPhrase kLogPhrases[] = {
-    {"Protocol not found", "无法访问，下载失败。\r\n\r\n"},
-    {"Non-monotonous DTS in output stream", "m3u8文件输出流错误，可能导致时间混乱。\r\n\r\n"},
-    {"", "正在解析内容...\r\n\r\n"},
-    {"Invalid data found when processing input", "无法处理数据，该数据无效！\r\n\r\n"},
-    {"No such file or directory", "地址不正确！\r\n\r\n"},
-    {"Server returned 404 Not Found", "服务器错误，返回404！\r\n\r\n"},
+    {"Protocol not found", "无法访问，下载失败。\r\n\r\n", true},
+    {"Non-monotonous DTS in output stream", "m3u8文件输出流错误，可能导致时间混乱。\r\n\r\n",
+     false},
+    {"", "正在解析内容...\r\n\r\n", false},
+    {"Invalid data found when processing input", "无法处理数据，该数据无效！\r\n\r\n", true},
+    {"No such file or directory", "地址不正确！\r\n\r\n", true},
+    {"Server returned 404 Not Found", "服务器错误，返回404！\r\n\r\n", true},
 };
+
+constexpr std::string_view kUnexplainedFailure = "下载失败，工具最后的消息：";
 
 constexpr std::string_view kTotalMark = "总时长：";
 constexpr std::string_view kRateMark = "FPS";
@@ -58,13 +62,35 @@ void DownloadOutputParser::Reset() {
     collected_.clear();
     totalSeconds_ = 0;
     mediaInfo_.clear();
+    lastLine_.clear();
+    explained_ = false;
+}
+
+std::string DownloadOutputParser::UnexplainedFailure() const {
+    if (explained_ || lastLine_.empty()) return {};
+    return std::string(kUnexplainedFailure) + lastLine_ + "\r\n\r\n";
+}
+
+void DownloadOutputParser::NoteLastLine(std::string_view chunk) {
+    for (std::size_t start = 0; start < chunk.size();) {
+        std::size_t end = chunk.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = chunk.size();
+        std::string_view line = chunk.substr(start, end - start);
+        start = end + 1;
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos) continue;
+        line = line.substr(first, line.find_last_not_of(" \t") + 1 - first);
+        if (!core::Contains(line, "frame=") && !core::Contains(line, "size=")) lastLine_ = line;
+    }
 }
 
 DownloadChunkEffect DownloadOutputParser::Parse(std::string_view chunk, int progressBar) {
     DownloadChunkEffect effect;
+    NoteLastLine(chunk);
     for (const auto& entry : kLogPhrases) {
         if (HasPhrase(chunk, entry)) {
             effect.log = entry.message;
+            explained_ = explained_ || entry.failure;
             return effect;
         }
     }
@@ -117,9 +143,9 @@ void DownloadOutputParser::ReadProgress(std::string_view chunk, int progressBar,
 
     int bar = progressBar >= 100 ? 0 : progressBar;
     if (std::fabs(totalSeconds_) > 1e-7 && !timeText.empty()) {
-        const double percent = TimeTextSeconds(timeText) / totalSeconds_ * 100.0;
-        // Truncated toward zero; a time past the stated duration keeps the bar full.
-        bar = std::clamp(static_cast<int>(percent), 0, 100);
+        // A time past the stated duration keeps the bar and the text at 100%.
+        const double percent = std::min(TimeTextSeconds(timeText) / totalSeconds_ * 100.0, 100.0);
+        bar = std::clamp(static_cast<int>(percent), 0, 100);  // truncated toward zero
         effect.log += "进度：" + core::TwoDecimalsText(percent) + "%";
     } else {
         bar += 1;

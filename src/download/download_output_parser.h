@@ -31,14 +31,22 @@ class DownloadOutputParser {
 
     const std::string& MediaInfo() const { return mediaInfo_; }
     double TotalSeconds() const { return totalSeconds_; }
+    // For a download that ended without its summary: a log line with the last line the tool
+    // wrote, so that a failure none of the known phrases explains still says why. Empty when a
+    // known failure phrase was logged or the tool wrote nothing but progress.
+    std::string UnexplainedFailure() const;
 
   private:
     void ReadMediaInfo(std::string_view chunk, DownloadChunkEffect& effect);
     void ReadProgress(std::string_view chunk, int progressBar, DownloadChunkEffect& effect);
 
+    void NoteLastLine(std::string_view chunk);
+
     std::string collected_;
     double totalSeconds_ = 0;
     std::string mediaInfo_;
+    std::string lastLine_;    // the last line that was not a progress report
+    bool explained_ = false;  // a failure phrase of the table was logged
 };
 
 // Seconds of a time text: its first four numbers are hours, minutes, seconds and hundredths;

@@ -4,6 +4,7 @@
 
 #include "download/download_folder.h"
 #include "download/download_list.h"
+#include "download/download_output.h"
 #include "download/download_scheduler.h"
 #include "platform/file_path.h"
 
@@ -57,9 +58,12 @@ void DownloadRunner::JoinChainThread() {
 }
 
 void DownloadRunner::RunChain(int firstRow) {
+    std::vector<std::string> names;
+    for (int row = firstRow; row < list_.RowCount(); ++row) names.push_back(list_.Cell(row, kName));
+    OutputNames outputNames(names);
     for (int row = firstRow;; ++row) {
         scheduler_.SetCurrentRow(row);
-        EndRow(row, RunRow(row));
+        EndRow(row, RunRow(row, outputNames));
         // The stop request is read only here, at a row's end.
         if (scheduler_.StopRequested() || !ChainGoesOnWith(list_, row + 1)) {
             scheduler_.SetCurrentRow(row + 1);
@@ -70,33 +74,46 @@ void DownloadRunner::RunChain(int firstRow) {
     scheduler_.EndChain();
 }
 
-bool DownloadRunner::RunRow(int row) {
+DownloadRunner::RowEnd DownloadRunner::RunRow(int row, OutputNames& outputNames) {
     parser_.Reset();
     if (events_.mediaInfo) events_.mediaInfo({});
     const std::string name = list_.Cell(row, kName);
     const std::string address = list_.Cell(row, kAddress);
+    const std::string serial = list_.Cell(row, kSerial);
 
-    std::error_code error;
-    if (std::filesystem::exists(platform::FilePath(DownloadFolder(runDirectory_) + name + ".mp4"),
-                                error)) {
-        list_.SetCell(row, kState, std::string(download_status::kAlreadyDone));
-    }
-    if (address.empty()) return false;
+    if (address.empty()) return Failed("没有下载地址");
     if (auto refusal = NameRefusal(name); !refusal.empty()) {
         Log(refusal);
-        return false;
+        return Failed("文件名称无效");
+    }
+    if (!IsWebAddress(address)) {
+        Log("只下载 http 和 https 地址，已跳过：" + address + "\r\n\r\n");
+        return Failed("不支持的地址");
+    }
+    const std::string outputName = outputNames.Take(name);
+    if (outputName != name) {
+        Log("第" + serial + "行与前面的行同名，保存为：" + outputName + ".mp4\r\n\r\n");
+    }
+    std::error_code error;
+    if (std::filesystem::exists(
+            platform::FilePath(DownloadFolder(runDirectory_) + outputName + ".mp4"), error)) {
+        list_.SetCell(row, kState, std::string(download_status::kAlreadyDone));
     }
     // A stop pressed while the row was being prepared starts no tool.
-    if (scheduler_.StopRequested()) return false;
+    if (scheduler_.StopRequested()) return {RowResult::Stopped, "已停止"};
 
     DownloadSettings settings;
     settings.toolPath = toolPath_;
     settings.threads = controls_.Text(kThreadsControl);
     settings.saveFolder = controls_.Text(kSaveFolderControl);
+    const std::string finalPath = OutputPath(settings.saveFolder, outputName);
+    const std::string partPath = TemporaryOutputPath(finalPath);
     bool completed = false;
+    ToolLines lines;
     auto result = tool_.Run(
-        DownloadCommand(settings, address, name),
+        DownloadCommand(settings, address, partPath),
         [&](std::string_view chunk) {
+            lines.Feed(chunk);
             auto effect = parser_.Parse(chunk, progressBar_);
             if (!effect.log.empty()) Log(effect.log);
             if (effect.mediaInfo && events_.mediaInfo) events_.mediaInfo(*effect.mediaInfo);
@@ -105,14 +122,51 @@ bool DownloadRunner::RunRow(int row) {
             completed = completed || effect.completed;
         },
         [this] { return scheduler_.StopRequested(); });
-    if (!result.started) Log("无法启动下载工具：" + result.error + "\r\n\r\n");
-    return completed && !result.terminated;
+
+    RowEnd end = Outcome(result, lines, completed, partPath);
+    if (end.result == RowResult::Done) {
+        std::filesystem::rename(platform::FilePath(partPath), platform::FilePath(finalPath), error);
+        if (error) end = Failed("无法保存为 " + finalPath + "：" + error.message());
+    }
+    if (end.result != RowResult::Done) std::filesystem::remove(platform::FilePath(partPath), error);
+    return end;
 }
 
-void DownloadRunner::EndRow(int row, bool completed) {
+DownloadRunner::RowEnd DownloadRunner::Failed(std::string reason) {
+    return {RowResult::Failed, std::move(reason)};
+}
+
+DownloadRunner::RowEnd DownloadRunner::Outcome(const core::RunResult& result,
+                                               const ToolLines& lines, bool completed,
+                                               const std::string& partPath) {
+    if (result.terminated) return {RowResult::Stopped, "已停止"};
+    if (!result.started) return Failed("无法启动下载工具：" + result.error);
+    // A full disk says so even when the tool exits 0 after it.
+    if (lines.WriteFailure() == "磁盘空间不足") return Failed(lines.WriteFailure());
+    if (result.exitCode != 0) {
+        return Failed(lines.LastLine().empty()
+                          ? "下载工具出错退出（" + std::to_string(result.exitCode) + "）"
+                          : lines.LastLine());
+    }
+    if (!lines.WriteFailure().empty()) return Failed(lines.WriteFailure());
+    if (!completed) return Failed("下载工具没有报告完成：" + lines.LastLine());
+    std::error_code error;
+    const auto size = std::filesystem::file_size(platform::FilePath(partPath), error);
+    if (error || size == 0) return Failed("输出文件为空");
+    return {RowResult::Done, {}};
+}
+
+void DownloadRunner::EndRow(int row, const RowEnd& end) {
     SetProgress(100);
-    list_.SetCell(row, kState, std::string(download_status::kFinished));
-    if (events_.rowEnded) events_.rowEnded(row, completed);
+    const std::string_view state = end.result == RowResult::Done      ? download_status::kFinished
+                                   : end.result == RowResult::Stopped ? download_status::kStopped
+                                                                      : download_status::kFailed;
+    list_.SetCell(row, kState, std::string(state));
+    if (end.result == RowResult::Failed) {
+        Log(std::string(download_status::kFailed) + "：" + list_.Cell(row, kName) + "：" +
+            end.reason + "\r\n\r\n");
+    }
+    if (events_.rowEnded) events_.rowEnded(row, end.result == RowResult::Done, end.reason);
 }
 
 void DownloadRunner::Log(const std::string& text) {

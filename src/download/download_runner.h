@@ -8,6 +8,7 @@
 
 #include "core/control_values.h"
 #include "core/tool_runner.h"
+#include "download/download_output.h"
 #include "download/download_output_parser.h"
 
 namespace vantaro::download {
@@ -21,8 +22,9 @@ struct DownloadEvents {
     std::function<void(const std::string& text)> log;        // append to "编辑框_m3u8"
     std::function<void(const std::string& text)> mediaInfo;  // "透明标签_视频信息"
     std::function<void(int position)> progress;              // "进度条_下载进度"
-    // A row has gone through its end-of-row steps; completed: the tool said it finished.
-    std::function<void(int row, bool completed)> rowEnded;
+    // A row has gone through its end-of-row steps. completed: its file was written and saved
+    // under its name; otherwise reason says why not ("已停止" when it was stopped).
+    std::function<void(int row, bool completed, const std::string& reason)> rowEnded;
     std::function<void()> chainEnded;
 };
 
@@ -50,10 +52,22 @@ class DownloadRunner {
     int ProgressBar() const { return progressBar_; }
 
   private:
+    enum class RowResult { Done, Failed, Stopped };
+    struct RowEnd {
+        RowResult result = RowResult::Failed;
+        std::string reason;
+    };
+
     void RunChain(int firstRow);
-    // One row's start and run; true when the tool printed its completion summary.
-    bool RunRow(int row);
-    void EndRow(int row, bool completed);
+    // One row's start and run. The tool writes under a hidden name in the save folder; the file
+    // takes its own name only when the run succeeded and is removed otherwise.
+    RowEnd RunRow(int row, OutputNames& outputNames);
+    static RowEnd Failed(std::string reason);
+    // Success is checked, not assumed: exit 0, no write failure said, the completion summary
+    // seen, and a file that is not empty.
+    static RowEnd Outcome(const core::RunResult& result, const ToolLines& lines, bool completed,
+                          const std::string& partPath);
+    void EndRow(int row, const RowEnd& end);
     void Log(const std::string& text);
     void SetProgress(int position);
     void JoinChainThread();

@@ -12,7 +12,8 @@ int FirstRowToStart(const DownloadList& list) {
     const auto rows = list.Rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& state = rows[i].cells[kState];
-        if (state != download_status::kFinished && state != download_status::kAlreadyDone) {
+        if (state != download_status::kFinished && state != download_status::kAlreadyDone &&
+            state != download_status::kFailed) {
             return static_cast<int>(i);
         }
     }
@@ -26,9 +27,12 @@ bool ChainGoesOnWith(const DownloadList& list, int row) {
 std::string NameRefusal(std::string_view name) {
     // The file would be the hidden ".mp4", which the next row without a name overwrites.
     if (name.empty()) return "文件名称为空，已跳过该行。\r\n\r\n";
+    // A separator would reach another folder; "." and ".." name folders themselves. Dots
+    // inside a name ("第一集...") are only part of it.
     if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
-        name.find("..") != std::string_view::npos) {
-        return "文件名称不能含有“/”、“\\”或“..”，已跳过：" + std::string(name) + "\r\n\r\n";
+        name == "." || name == "..") {
+        return "文件名称不能含有“/”或“\\”，也不能是“.”或“..”，已跳过：" + std::string(name) +
+               "\r\n\r\n";
     }
     return {};
 }
@@ -46,13 +50,14 @@ bool IsWebAddress(std::string_view address) {
 }
 
 std::vector<std::string> DownloadCommand(const DownloadSettings& settings, std::string_view address,
-                                         std::string_view name) {
+                                         std::string_view outputFile) {
     std::vector<std::string> argv = {settings.toolPath, "-threads", settings.threads, "-y"};
     if (IsWebAddress(address)) {
-        argv.insert(argv.end(), {"-protocol_whitelist", "http,https,tls,tcp,crypto"});
+        // httpproxy: https through the proxy that http_proxy names (a CONNECT tunnel).
+        argv.insert(argv.end(), {"-protocol_whitelist", "http,https,tls,tcp,crypto,httpproxy"});
     }
     argv.insert(argv.end(), {"-i", std::string(address), "-c", "copy", "-bsf:a", "aac_adtstoasc",
-                             OutputPath(settings.saveFolder, name)});
+                             std::string(outputFile)});
     return argv;
 }
 

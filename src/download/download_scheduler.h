@@ -35,9 +35,10 @@ class DownloadScheduler {
     std::atomic<bool> stopRequested_{false};
 };
 
-// The row a press of Start begins with: the first row not yet "下载完成" or "已经完成"; -1 when
-// every row is. That row is taken up whatever it holds: one without an address or a name ends
-// at once, so that a press of Start always gets past it.
+// The row a press of Start begins with: the first row not yet "下载完成", "已经完成" or
+// "下载失败" (a stopped row is taken up again); -1 when every row is. That row is taken up whatever
+// it holds: one without an address or a name ends at once, so that a press of Start always gets
+// past it.
 int FirstRowToStart(const DownloadList& list);
 
 // Whether the chain takes up the row: it exists and has a file name. A row without a name ends
@@ -45,7 +46,8 @@ int FirstRowToStart(const DownloadList& list);
 bool ChainGoesOnWith(const DownloadList& list, int row);
 
 // Why a row's file name is refused, or the empty text when it may be used. A name must stay
-// inside the save folder, so it may hold neither a separator nor "..", and must not be empty.
+// inside the save folder, so it may hold no separator, must not be "." or "..", and must not be
+// empty.
 std::string NameRefusal(std::string_view name);
 
 // The output file: the save folder, the name and ".mp4". The separator is added when the typed
@@ -63,10 +65,10 @@ struct DownloadSettings {
     std::string saveFolder;
 };
 
-// The tool's argument vector for one row: copy the stream without re-encoding into an MP4 file,
-// turning ADTS audio into the form MP4 needs. The address and the output path are one argument
-// each, whatever they hold.
+// The tool's argument vector for one row: copy the stream without re-encoding into the MP4 file
+// (a path as OutputPath gives, or the hidden name it is written under), turning ADTS audio into
+// the form MP4 needs. The address and the output path are one argument each, whatever they hold.
 std::vector<std::string> DownloadCommand(const DownloadSettings& settings, std::string_view address,
-                                         std::string_view name);
+                                         std::string_view outputFile);
 
 }  // namespace vantaro::download

@@ -1,6 +1,8 @@
 #include "operations/clip.h"
 
 #include "core/paths.h"
+#include "core/processing_context.h"
+#include "operations/batch_outputs.h"
 #include "operations/operation_support.h"
 
 namespace vantaro::operations {
@@ -26,11 +28,12 @@ std::vector<std::string> BuildClipCommand(const std::string& tool, const std::st
 core::BatchRunner::Worker ClipWorker(core::ProcessingContext& context, std::string tool) {
     return [&context, tool = std::move(tool)](int rowNumber) {
         RowInput row = TakeUpRowInput(context, rowNumber);
-        core::RunRowStep(
+        // A cut is meant to be shorter than its source.
+        core::RunRowStepTo(
             context,
             BuildClipCommand(tool, row.videoPath, context.controls.Text(kClipStartControl),
                              context.controls.Text(kClipEndControl), row.outputRoot, row.stem),
-            row.row);
+            row.row, RowOutputPath(context, row, ClipOutputs()), false);
     };
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/drop_import.h"
 #include "core/processing_context.h"
+#include "operations/batch_outputs.h"
 #include "platform/file_path.h"
 
 namespace vantaro::operations {
@@ -61,15 +62,11 @@ std::vector<std::string> BuildConversionCommand(const std::string& tool, const s
 core::BatchRunner::Worker ConversionWorker(core::ProcessingContext& context, std::string tool,
                                            std::string extension) {
     return [&context, tool = std::move(tool), extension = std::move(extension)](int rowNumber) {
-        const int row = rowNumber - 1;
-        core::TakeUpRow(context, row);
-        auto task = context.list.Row(row);
-        std::string root = context.controls.Text(kOutputRootControl);
-        core::RunRowStep(
+        RowInput row = TakeUpRowInput(context, rowNumber);
+        core::RunRowStepTo(
             context,
-            BuildConversionCommand(tool, task.cells[core::kVideoPath], root,
-                                   core::FileStem(task.cells[core::kFileName]), extension),
-            row);
+            BuildConversionCommand(tool, row.videoPath, row.outputRoot, row.stem, extension),
+            row.row, RowOutputPath(context, row, ConversionOutputs(extension)));
     };
 }
 

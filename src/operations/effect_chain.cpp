@@ -1,8 +1,11 @@
 #include "operations/effect_chain.h"
 
-#include <filesystem>
+#include <optional>
 
 #include "core/paths.h"
+#include "core/processing_context.h"
+#include "core/staged_output.h"
+#include "operations/batch_outputs.h"
 #include "operations/conversion.h"
 #include "operations/effect_files.h"
 #include "operations/effect_recipes.h"
@@ -11,46 +14,75 @@
 
 namespace vantaro::operations {
 
+namespace {
+
+// Recipes whose result is meant to be shorter than their input: dropping repeated frames and
+// the cut.
+bool KeepsLength(int recipe) {
+    return recipe != 5 && recipe != 26;
+}
+
+// A caption without the label of the setting that follows it on the page.
+std::string StepName(const EffectRecipe& recipe) {
+    std::string caption = recipe.caption;
+    return caption.substr(0, caption.find("  "));
+}
+
+}  // namespace
+
 void PrepareEffectsStart(const std::string& outputRoot) {
     CreateOutputFolder(outputRoot, kEffectsFolder);
 }
 
 core::BatchRunner::Worker EffectChainWorker(core::ProcessingContext& context, std::string tool) {
     return [&context, tool = std::move(tool)](int rowNumber) {
-        namespace fs = std::filesystem;
         RowInput row = TakeUpRowInput(context, rowNumber);
-        bool first = true;
+        const std::string ok = RowOutputPath(context, row, EffectsOutputs());
+        // Every step writes a hidden file beside the result; the last good one is renamed to the
+        // result once the chain ends, so a step that fails never costs the work before it.
+        std::optional<core::StagedOutput> good;
+        int stepsDone = 0;
+        const EffectRecipe* failed = nullptr;
+        std::string failure;
+        bool anyStep = false;
         for (const EffectRecipe& recipe : EffectRecipes()) {
             if (!context.controls.Checked(recipe.checkBox)) continue;
-            // Root and stem afresh for every step, as the page may change between steps.
-            const std::string root = context.controls.Text(kOutputRootControl);
-            const std::string folder = core::JoinPath(root, kEffectsFolder);
-            const std::string ok = core::JoinPath(folder, row.stem + "_ok.mp4");
-            const std::string temp = core::JoinPath(folder, row.stem + "_temp.mp4");
-            std::error_code error;
-            std::string in = row.videoPath;
-            if (!first) {
-                // A temp file left by an interrupted run would otherwise be read in place of
-                // this chain's own result.
-                fs::remove(platform::FilePath(temp), error);
-                if (!RenameIfUsable(ok, temp)) {
-                    context.list.SetCell(row.row, core::kStatus,
-                                         std::string(core::status::kFailed));
-                    return;
-                }
-                in = temp;
+            anyStep = true;
+            core::StagedOutput next(ok);
+            const std::string in = good ? good->TemporaryPath() : row.videoPath;
+            core::StepOptions options;
+            options.output = next.TemporaryPath();
+            options.keepsLength = KeepsLength(recipe.number);
+            auto outcome = core::RunRowStep(
+                context,
+                BuildEffectCommand(tool, recipe.number, ReadEffectSettings(context.controls), in,
+                                   next.TemporaryPath()),
+                row.row, options);
+            if (!outcome.verdict.succeeded) {
+                failed = &recipe;
+                failure = outcome.verdict.reason;
+                break;  // `next` goes with its half-written file
             }
-            first = false;
-            auto result =
-                core::RunRowStep(context,
-                                 BuildEffectCommand(tool, recipe.number,
-                                                    ReadEffectSettings(context.controls), in, ok),
-                                 row.row);
-            if (in == temp) fs::remove(platform::FilePath(temp), error);
-            if (!result.started || result.terminated || result.exitCode != 0) return;
+            good = std::move(next);  // the step before is no longer needed
+            ++stepsDone;
         }
         // Each step shows its row as it ends; a row without a step is shown all the same.
-        if (first && context.showRow) context.showRow(row.row);
+        if (!anyStep && context.showRow) context.showRow(row.row);
+        if (!good) return;
+
+        std::string error;
+        if (!good->Commit(&error)) {
+            core::EndRow(context, row.row, core::status::kFailed,
+                         "无法改名为 " + ok + "：" + error);
+            return;
+        }
+        if (failed) {
+            // The failed step's status stays; its note and the log say which step it was and
+            // where the work before it went.
+            core::EndRow(context, row.row, context.list.Cell(row.row, core::kStatus),
+                         "「" + StepName(*failed) + "」这一步没有完成（" + failure +
+                             "），已保留前 " + std::to_string(stepsDone) + " 步的结果：" + ok);
+        }
     };
 }
 

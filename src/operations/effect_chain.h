@@ -19,7 +19,7 @@ void PrepareEffectsStart(const std::string& outputRoot);
 // the result of the one before. Check boxes and settings are read when each recipe is reached.
 // The first checked recipe always reads the source, so a result left by an earlier batch never
 // slips into a new chain; a step that fails (or is stopped) ends the row's chain and the row
-// keeps its failure status.
+// keeps its failure status, while the result of the steps before it becomes the row's output.
 core::BatchRunner::Worker EffectChainWorker(core::ProcessingContext& context, std::string tool);
 
 }  // namespace vantaro::operations

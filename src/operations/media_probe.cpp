@@ -5,6 +5,8 @@
 #include "core/tool_runner.h"
 #include "operations/pattern_matcher.h"
 
+#include <algorithm>
+
 namespace vantaro::operations {
 
 void ApplyFrameSizeRule(std::string_view text, FrameSize& size) {
@@ -61,7 +63,10 @@ std::string OverlayPositionText(const FrameSize& size, std::string_view xPercent
         double value = static_cast<double>(core::TextToInt(extent)) / 100.0 *
                            static_cast<double>(core::TextToInt(percent)) -
                        static_cast<double>(core::TextToInt(margin));
-        return std::to_string(static_cast<long long>(value));
+        // A garbled size line can hold a width far past any real frame; clamp before the
+        // conversion so the product of two large numbers cannot overflow the integer.
+        constexpr double kLimit = 1e15;
+        return std::to_string(static_cast<long long>(std::clamp(value, -kLimit, kLimit)));
     };
     return axis(size.width, xPercent, xMargin) + ":" + axis(size.height, yPercent, yMargin);
 }

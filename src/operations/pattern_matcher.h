@@ -7,9 +7,15 @@
 
 namespace vantaro::operations {
 
-// One regular-expression search (ECMAScript syntax) over one subject text, whose matches and
-// groups are then read by 1-based index. Positions are 0-based byte offsets into the subject, so
-// multi-byte text before a match counts by its bytes. A matcher is used by one thread at a time.
+// One regular-expression search (Perl-style syntax, which covers the ECMAScript forms the
+// program's patterns use) over one UTF-8 subject text, whose matches and groups are then read by
+// 1-based index. "." and the classes take whole characters, so "." matches one Chinese character;
+// bytes that are not UTF-8 never match anything but do not stop the search. Positions are 0-based
+// byte offsets into the subject, so multi-byte text before a match counts by its bytes.
+//
+// The tool's output reaches a matcher unchecked, so the work of one search is bounded: a search
+// that would go past the bounds ends as if nothing more matched, never as a crash. A matcher is
+// used by one thread at a time.
 class PatternMatcher {
   public:
     // True when the search ran: the pattern compiled and a list of matches (possibly empty) was
@@ -22,7 +28,8 @@ class PatternMatcher {
     // The pattern of the last search (after the quote-marker replacement); "" before any.
     std::string PatternText() const;
     // The subject of the last search with its matches (only the first without the global flag)
-    // replaced; $1, $& and the like stand for groups and the match.
+    // replaced; $1 to $99, $&, $`, $' and $$ stand for groups, the match, the text before and
+    // after it, and a dollar sign.
     std::string ReplaceAll(std::string_view replacement) const;
     int MatchCount() const;
     // Text of match n (1-based); position, when asked for, is where it starts. "" out of range.
@@ -39,13 +46,12 @@ class PatternMatcher {
         std::size_t position = 0;
         std::vector<std::string> groups;
     };
+    void AppendReplacement(std::string& result, std::string_view replacement,
+                           const Match& match) const;
 
     bool searched_ = false;
     std::string pattern_;
     std::string subject_;
-    bool caseSensitive_ = false;
-    bool multiLine_ = true;
-    bool global_ = true;
     std::vector<Match> matches_;
 };
 

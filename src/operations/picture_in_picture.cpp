@@ -1,4 +1,5 @@
 #include "operations/picture_in_picture.h"
+#include "operations/batch_outputs.h"
 
 #include "core/paths.h"
 #include "operations/operation_support.h"
@@ -31,11 +32,11 @@ core::BatchRunner::Worker PictureInPictureWorker(core::ProcessingContext& contex
         RowInput row = TakeUpRowInput(context, rowNumber);
         auto position = OverlayPositionFromBoxes(context, kInsetPositionBoxes, tool, row.videoPath);
         if (!position) return core::EndStoppedRow(context, row.row);
-        core::RunRowStep(context,
-                         BuildPictureInPictureCommand(tool, row.videoPath,
-                                                      context.controls.Text(kInsetPathControl),
-                                                      *position, row.outputRoot, row.stem),
-                         row.row);
+        core::RunRowStepTo(context,
+                           BuildPictureInPictureCommand(tool, row.videoPath,
+                                                        context.controls.Text(kInsetPathControl),
+                                                        *position, row.outputRoot, row.stem),
+                           row.row, RowOutputPath(context, row, PictureInPictureOutputs({})));
     };
 }
 

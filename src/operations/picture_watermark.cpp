@@ -1,4 +1,5 @@
 #include "operations/picture_watermark.h"
+#include "operations/batch_outputs.h"
 
 #include "core/control_values.h"
 #include "core/paths.h"
@@ -54,12 +55,12 @@ core::BatchRunner::Worker WatermarkWorker(core::ProcessingContext& context, std:
         auto position =
             OverlayPositionFromBoxes(context, kWatermarkPositionBoxes, tool, row.videoPath);
         if (!position) return core::EndStoppedRow(context, row.row);
-        core::RunRowStep(
+        core::RunRowStepTo(
             context,
             BuildWatermarkCommand(tool, row.videoPath, context.controls.Text(kLogoPathControl),
                                   static_cast<int>(context.controls.Number(kPresetControl)),
                                   *position, row.outputRoot, row.stem),
-            row.row);
+            row.row, RowOutputPath(context, row, WatermarkOutputs({})));
     };
 }
 

@@ -5,6 +5,7 @@
 #include "core/paths.h"
 #include "core/processing_context.h"
 #include "core/processing_output_parser.h"
+#include "core/staged_output.h"
 #include "platform/file_path.h"
 
 namespace vantaro::operations {
@@ -19,6 +20,11 @@ std::vector<std::string> BuildSnapshotCommand(const std::string& tool, const std
             "image2", "-ss", time, core::ToolPathArgument(output)};
 }
 
+bool SnapshotSucceeded(const core::RunResult& result, const std::string& written) {
+    return result.started && !result.terminated && !result.stalled && result.exitCode == 0 &&
+           core::RegularFileSize(written) > 0;
+}
+
 SnapshotRun RunSnapshot(core::ProcessingContext& context, core::ToolRunner& runner,
                         const std::string& tool, const std::string& time,
                         const std::function<bool()>& cancelled) {
@@ -31,14 +37,16 @@ SnapshotRun RunSnapshot(core::ProcessingContext& context, core::ToolRunner& runn
     // but a failure leaves the row's status alone; the missing picture is what tells the user.
     const int row = context.lastWorkedRow;
     const std::string video = context.list.Cell(row, core::kVideoPath);
+    // Written under a hidden name and put in place only whole.
+    core::StagedOutput staged(run.file);
     run.result = runner.Run(
-        BuildSnapshotCommand(tool, video, time, run.file),
-        [&](std::string_view chunk) {
-            if (context.console) context.console(chunk);
-            core::ApplyChunk(context, row, chunk);
-        },
-        cancelled);
+        BuildSnapshotCommand(tool, video, time, staged.TemporaryPath()),
+        [&](std::string_view chunk) { core::ApplyChunk(context, row, chunk); }, cancelled,
+        [&](std::string_view read) {
+            if (context.console) context.console(read);
+        });
     if (!run.result.started && context.console) context.console(run.result.error);
+    if (SnapshotSucceeded(run.result, staged.TemporaryPath())) staged.Commit();
     return run;
 }
 

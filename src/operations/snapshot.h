@@ -31,6 +31,9 @@ std::vector<std::string> BuildSnapshotCommand(const std::string& tool, const std
 // snapshot file's path. Runs on the calling thread until the tool has ended; call it from a
 // worker, never from the window thread. `runner` is the caller's own, so that closing the
 // snapshot window can end this run without touching a processing batch.
+// A snapshot run that may be put in place: the tool ended by itself with 0 and wrote a picture.
+bool SnapshotSucceeded(const core::RunResult& result, const std::string& written);
+
 struct SnapshotRun {
     std::string file;
     core::RunResult result;

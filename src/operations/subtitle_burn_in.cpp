@@ -1,4 +1,5 @@
 #include "operations/subtitle_burn_in.h"
+#include "operations/batch_outputs.h"
 
 #include <filesystem>
 
@@ -74,12 +75,12 @@ core::BatchRunner::Worker SubtitleWorker(core::ProcessingContext& context, std::
             if (hardware->fellBack && context.console) context.console(FallbackNote(*hardware));
             encoder = hardware->name;
         }
-        core::RunRowStep(
+        core::RunRowStepTo(
             context,
             BuildSubtitleCommand(tool, row.videoPath, choice, encoder,
                                  SubtitleOptionArguments(context.controls),
                                  SubtitleCopyPath(context.runDirectory), row.outputRoot, row.stem),
-            row.row);
+            row.row, RowOutputPath(context, row, SubtitleOutputs({}, {})));
     };
 }
 

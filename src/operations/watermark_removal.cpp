@@ -1,4 +1,5 @@
 #include "operations/watermark_removal.h"
+#include "operations/batch_outputs.h"
 
 #include "core/paths.h"
 #include "core/processing_context.h"
@@ -8,9 +9,17 @@
 namespace vantaro::operations {
 
 std::string RectangleText(const RemovalRectangle& r, bool withBand) {
-    std::string text = FilterValue(r.x) + ":" + FilterValue(r.y) + ":" + FilterValue(r.width) +
-                       ":" + FilterValue(r.height);
-    if (withBand) text += ":" + FilterValue(r.band);
+    // Appended piece by piece: g++ 12 at -O3 takes `":" + FilterValue(...)` (an insert at the
+    // front of a temporary) for an overlapping copy and warns.
+    std::string text = FilterValue(r.x);
+    for (const auto* value : {&r.y, &r.width, &r.height}) {
+        text += ':';
+        text += FilterValue(*value);
+    }
+    if (withBand) {
+        text += ':';
+        text += FilterValue(r.band);
+    }
     return text;
 }
 
@@ -46,11 +55,12 @@ core::BatchRunner::Worker RemovalWorker(core::ProcessingContext& context, std::s
                                 : std::nullopt;
         if (!encoder || !withBand) return core::EndStoppedRow(context, row.row);
         if (encoder->fellBack && context.console) context.console(FallbackNote(*encoder));
-        core::RunRowStep(context,
-                         BuildRemovalCommand(
-                             tool, row.videoPath, RectangleText(rectangle, *withBand),
-                             c.Checked(kShowFrameControl), encoder->name, row.outputRoot, row.stem),
-                         row.row);
+        core::RunRowStepTo(
+            context,
+            BuildRemovalCommand(tool, row.videoPath, RectangleText(rectangle, *withBand),
+                                c.Checked(kShowFrameControl), encoder->name, row.outputRoot,
+                                row.stem),
+            row.row, RowOutputPath(context, row, RemovalOutputs()));
     };
 }
 

@@ -32,8 +32,10 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Blocks until output is available; returns the number of bytes read, 0 at the end of the
-    // output (every writer has closed the pipe), -1 on a read error.
-    long Read(char* buffer, std::size_t capacity);
+    // output (every writer has closed the pipe), -1 on a read error, and kReadTimedOut when a
+    // timeout (milliseconds, negative for none) passed without any output.
+    static constexpr long kReadTimedOut = -2;
+    long Read(char* buffer, std::size_t capacity, int timeoutMs = -1);
     // Writes to the input pipe; false when there is none or it is closed.
     bool WriteInput(std::string_view text);
     void CloseInput();
@@ -44,6 +46,12 @@ class ChildProcess {
     // Ends the child's whole process group. Safe from any thread, also after the child exited.
     void TerminateGroup();
     bool WasTerminated() const;
+    // The system's number for the child (its process id).
+    long Pid() const;
+
+    // Ends the process group of every child this program has started and not yet reaped, from
+    // any thread: a signal that ends the program must leave no tool behind, whoever started it.
+    static void TerminateAll();
 
   private:
     ChildProcess() = default;

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 extern char** environ;
 
@@ -20,6 +22,14 @@ void CloseIfOpen(int& fd) {
         ::close(fd);
         fd = -1;
     }
+}
+
+// Every child not yet destroyed, for TerminateAll. Taken before a child's own lock, never after.
+std::mutex liveMutex;
+std::set<ChildProcess*>& LiveChildren() {
+    // Never destroyed: a child may outlive the statics at exit.
+    static auto* children = new std::set<ChildProcess*>;
+    return *children;
 }
 
 }  // namespace
@@ -97,10 +107,16 @@ std::unique_ptr<ChildProcess> ChildProcess::Spawn(const std::vector<std::string>
     child->pid_ = pid;
     child->outputFd_ = output[0];
     child->inputFd_ = input[1];
+    std::lock_guard lock(liveMutex);
+    LiveChildren().insert(child.get());
     return child;
 }
 
 ChildProcess::~ChildProcess() {
+    {
+        std::lock_guard lock(liveMutex);
+        LiveChildren().erase(this);
+    }
     CloseIfOpen(outputFd_);
     {
         std::lock_guard lock(mutex_);
@@ -109,7 +125,18 @@ ChildProcess::~ChildProcess() {
     if (pid_ > 0) Wait();
 }
 
-long ChildProcess::Read(char* buffer, std::size_t capacity) {
+long ChildProcess::Read(char* buffer, std::size_t capacity, int timeoutMs) {
+    if (timeoutMs >= 0) {
+        // A blocking wait with a limit, not a polling loop: the thread sleeps until output
+        // comes or the limit passes.
+        pollfd ready{outputFd_, POLLIN, 0};
+        for (;;) {
+            int n = ::poll(&ready, 1, timeoutMs);
+            if (n > 0) break;
+            if (n == 0) return kReadTimedOut;
+            if (errno != EINTR) return -1;
+        }
+    }
     for (;;) {
         ssize_t n = ::read(outputFd_, buffer, capacity);
         if (n >= 0) return static_cast<long>(n);
@@ -167,6 +194,15 @@ void ChildProcess::TerminateGroup() {
     if (reaped_) return;  // its group id may belong to someone else by now
     terminated_ = true;
     ::kill(-pid_, SIGKILL);
+}
+
+void ChildProcess::TerminateAll() {
+    std::lock_guard lock(liveMutex);
+    for (ChildProcess* child : LiveChildren()) child->TerminateGroup();
+}
+
+long ChildProcess::Pid() const {
+    return pid_;
 }
 
 bool ChildProcess::WasTerminated() const {

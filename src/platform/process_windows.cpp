@@ -1,5 +1,8 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <set>
+
 #include "platform/process.h"
 #include "platform/wide_text.h"
 #include "platform/windows_command_line.h"
@@ -49,6 +52,14 @@ HANDLE CreateKillOnCloseJob() {
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
     ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     return job;
+}
+
+// Every child not yet destroyed, for TerminateAll. Taken before a child's own lock, never after.
+std::mutex liveMutex;
+std::set<ChildProcess*>& LiveChildren() {
+    // Never destroyed: a child may outlive the statics at exit.
+    static auto* children = new std::set<ChildProcess*>;
+    return *children;
 }
 
 }  // namespace
@@ -136,10 +147,16 @@ std::unique_ptr<ChildProcess> ChildProcess::Spawn(const std::vector<std::string>
     child->job_ = job;
     child->output_ = outputRead;
     child->input_ = inputWrite;
+    std::lock_guard liveLock(liveMutex);
+    LiveChildren().insert(child.get());
     return child;
 }
 
 ChildProcess::~ChildProcess() {
+    {
+        std::lock_guard liveLock(liveMutex);
+        LiveChildren().erase(this);
+    }
     CloseIfOpen(output_);
     {
         std::lock_guard lock(mutex_);
@@ -151,7 +168,21 @@ ChildProcess::~ChildProcess() {
     CloseIfOpen(process_);
 }
 
-long ChildProcess::Read(char* buffer, std::size_t capacity) {
+long ChildProcess::Read(char* buffer, std::size_t capacity, int timeoutMs) {
+    if (timeoutMs >= 0) {
+        // An anonymous pipe cannot be waited on with a limit: look at it, and sleep briefly
+        // while it is empty. A flowing tool never waits here; an idle one costs a look per step.
+        constexpr DWORD kStepMs = 20;
+        const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
+        for (;;) {
+            DWORD available = 0;
+            if (!::PeekNamedPipe(output_, nullptr, 0, nullptr, &available, nullptr)) break;
+            if (available > 0) break;
+            const ULONGLONG now = ::GetTickCount64();
+            if (now >= deadline) return kReadTimedOut;
+            ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(kStepMs, deadline - now)));
+        }
+    }
     DWORD read = 0;
     if (::ReadFile(output_, buffer, static_cast<DWORD>(capacity), &read, nullptr)) {
         return static_cast<long>(read);
@@ -199,6 +230,15 @@ void ChildProcess::TerminateGroup() {
     } else {
         ::TerminateProcess(process_, kTerminatedExitCode);
     }
+}
+
+void ChildProcess::TerminateAll() {
+    std::lock_guard lock(liveMutex);
+    for (ChildProcess* child : LiveChildren()) child->TerminateGroup();
+}
+
+long ChildProcess::Pid() const {
+    return process_ ? static_cast<long>(::GetProcessId(static_cast<HANDLE>(process_))) : -1;
 }
 
 bool ChildProcess::WasTerminated() const {

@@ -19,6 +19,11 @@ struct ToolLocation {
 // run directory, then "ffmpeg" on PATH.
 ToolLocation LocateTool(const std::string& runDirectory, ToolUse use);
 
+// Looks for the media tool where a node of a cluster keeps it: the file named by VANTARO_FFMPEG,
+// then "ffmpeg" on PATH. A Cache folder beside a shared program belongs to whichever machine
+// set it up, so it is not looked at.
+ToolLocation LocateNodeTool();
+
 // The message shown when LocateTool found nothing, naming every place it looked.
 std::string MissingToolMessage(const ToolLocation& location);
 

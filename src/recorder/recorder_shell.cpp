@@ -1,6 +1,7 @@
 #include "recorder/recorder_shell.h"
 
 #include "platform/process.h"
+#include "platform/process_tree.h"
 
 namespace vantaro::recorder {
 
@@ -37,6 +38,11 @@ bool RecorderShell::Start(const RecorderShellOptions& options) {
 bool RecorderShell::Running() const {
     std::lock_guard lock(mutex_);
     return child_ && !outputEnded_;
+}
+
+bool RecorderShell::Busy() const {
+    std::lock_guard lock(mutex_);
+    return child_ && !outputEnded_ && platform::HasChildProcesses(child_->Pid());
 }
 
 bool RecorderShell::Send(std::string_view text) {

@@ -55,6 +55,9 @@ class RecorderShell {
     bool Start(const RecorderShellOptions& options = {});
     // True from Start until the shell's output has ended.
     bool Running() const;
+    // True while the shell runs a command it was sent (a recording), as far as the system can
+    // tell.
+    bool Busy() const;
     // Writes the text and a newline to the shell's input; false when no shell takes it.
     bool Send(std::string_view text);
     // Sends "q", so that a recording finishes its file, and ends the shell's input; waits up to

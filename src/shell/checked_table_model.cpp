@@ -118,6 +118,11 @@ QVariant CheckedTableModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::CheckStateRole && index.column() == 0) {
         return source_->Checked(index.row()) ? Qt::Checked : Qt::Unchecked;
     }
+    // The row's note (why it failed) is the tooltip of its last column, the status.
+    if (role == Qt::ToolTipRole && index.column() == columnCount() - 1) {
+        const std::string note = source_->Note(index.row());
+        if (!note.empty()) return QString::fromStdString(note);
+    }
     return {};
 }
 

@@ -20,6 +20,7 @@ class TableSource {
     virtual int RowCount() const = 0;
     virtual std::string Cell(int row, int column) const = 0;
     virtual bool Checked(int row) const = 0;
+    virtual std::string Note(int row) const = 0;
     virtual void SetChecked(int row, bool checked) = 0;
     virtual void SetListener(std::function<void(const core::ListChange&)> listener) = 0;
 };
@@ -31,6 +32,7 @@ class CheckedTableSource final : public TableSource {
     int RowCount() const override { return table_.RowCount(); }
     std::string Cell(int row, int column) const override { return table_.Cell(row, column); }
     bool Checked(int row) const override { return table_.Checked(row); }
+    std::string Note(int row) const override { return table_.Note(row); }
     void SetChecked(int row, bool checked) override { table_.SetChecked(row, checked); }
     void SetListener(std::function<void(const core::ListChange&)> listener) override {
         table_.SetListener(std::move(listener));
@@ -43,7 +45,8 @@ class CheckedTableSource final : public TableSource {
 // The Qt view's window on one of the core's checked tables (the processing list, the download
 // list). The table changes on worker threads; each change is noted here and one queued flush
 // per event-loop turn tells the view: changed cells are repainted one by one, a changed row set
-// resets the model. Cells are always read through the table, which gives the empty text for a
+// resets the model. The row's note is the last column's tooltip. Cells are always read through
+// the table, which gives the empty text for a
 // row that has gone since the view last counted. The first column carries the check boxes.
 // The table must outlive the model.
 class CheckedTableModel : public QAbstractTableModel {

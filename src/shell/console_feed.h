@@ -6,8 +6,8 @@
 
 namespace vantaro::shell {
 
-// Shows the latest chunk of tool output in the console box `编辑框1`. Chunks come from worker
-// threads; only the newest one is shown, so chunks that arrive within one event-loop turn cost
+// Shows the latest read of tool output in the console box `编辑框1`. Reads come from worker
+// threads; only the newest one is shown, so reads that arrive within one event-loop turn cost
 // one repaint.
 class ConsoleFeed {
   public:

@@ -23,11 +23,13 @@ void WireConversion(ProcessingTab& tab, ShellServices& services) {
         if (!tool.Found()) {
             return services.notify({platform::MissingToolMessage(tool), core::NoticeIcon::Error});
         }
+        const std::string extension = *operations::OutputExtension(format);
+        if (!PrepareRowOutputs(services, root, operations::ConversionOutputs(extension))) return;
         // The format, the root and the start button stay locked while the batch runs.
         StartRowBatch(
             services, &tab,
             {tab.conversion->format, tab.outputRoot, tab.chooseRoot, tab.conversion->start},
-            operations::ConversionWorker(context, tool.path, *operations::OutputExtension(format)));
+            operations::ConversionWorker(context, tool.path, extension));
     });
 }
 

@@ -1,9 +1,12 @@
 #include "shell/desktop.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include "shell/main_window.h"
 #include "shell/notice_box.h"
+#include "shell/remembered_settings.h"
+#include "shell/result_folder.h"
 #include "shell/wire_handlers.h"
 
 // The shell's resources live in a static library and must be registered by name.
@@ -16,13 +19,17 @@ namespace vantaro::shell {
 Desktop::Desktop(std::string runDirectory, platform::PowerOff* powerOff) : context_(sound_, tray_) {
     InitShellResources();
     context_.runDirectory = std::move(runDirectory);
+    context_.resultFolder = DefaultResultFolder(context_.runDirectory);
     window_ = std::make_unique<MainWindow>(context_, tray_);
     services_ = std::make_unique<ShellServices>(ShellServices{
         context_,
         [window = window_.get()](const core::Notice& notice) { ShowNotice(window, notice); },
         hooks_, powerOff ? *powerOff : systemPowerOff_});
     WireHandlers(*window_, *services_);
+    // Last, so that restored values reach handlers that follow their controls.
+    remembered_ = new RememberedSettings(*window_);
     window_->onClose = [this] { Shutdown(); };
+    window_->busy = [this] { return context_.batch.Running() || hooks_.AnyBusy(); };
 }
 
 Desktop::~Desktop() {
@@ -30,13 +37,24 @@ Desktop::~Desktop() {
     window_.reset();
 }
 
+void Desktop::Open(const QStringList& paths) {
+    for (const QString& path : paths) window_->processing->AddAsDropped(path);
+    if (window_->isMinimized() || !window_->isVisible()) window_->showNormal();
+    window_->raise();
+    window_->activateWindow();
+}
+
 void Desktop::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    // While the window still shows what the user chose.
+    if (remembered_) remembered_->Save();
     tray_.Remove();
     hooks_.RunAll();
     core::ShutDownProcessing(context_);
-    QCoreApplication::exit(0);
+    // Outside an event loop (a desktop destroyed after the loop ended, or in a test) exit would
+    // only leave the quit flag set, and every later loop of the application would end at once.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 }  // namespace vantaro::shell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 namespace vantaro::shell {
 
 class MainWindow;
+class RememberedSettings;
 
 // The program's process-wide objects, created once in this order (sound, tray icon, the
 // processing context with its batch runner, the main window) and destroyed in reverse.
@@ -28,6 +30,9 @@ class Desktop {
     core::ProcessingContext& Context() { return context_; }
     TrayIcon& Tray() { return tray_; }
     ShutdownHooks& Hooks() { return hooks_; }
+    // Adds the paths to the processing list as a drop of them would (an empty list adds
+    // nothing) and brings the window to the front: for the command line and later starts.
+    void Open(const QStringList& paths);
     // Removes the tray icon, runs the shutdown hooks, ends the processing run in progress and
     // waits for the batch's threads; then asks the event loop to end with code 0.
     void Shutdown();
@@ -40,6 +45,7 @@ class Desktop {
     platform::SystemPowerOff systemPowerOff_;
     std::unique_ptr<ShellServices> services_;
     std::unique_ptr<MainWindow> window_;
+    RememberedSettings* remembered_ = nullptr;  // owned by the window
     bool shutDown_ = false;
 };
 

@@ -19,6 +19,7 @@
 #include "shell/download_list_menu.h"
 #include "shell/drop_target.h"
 #include "shell/main_window.h"
+#include "shell/remembered_settings.h"
 #include "shell/shell_services.h"
 
 namespace vantaro::shell {
@@ -65,6 +66,10 @@ class DownloadPage : public QObject {
         services_.shutdown.Add([page] {
             if (DownloadPage* alive = page.data()) alive->StopAll();
         });
+        services_.shutdown.AddBusyCheck([page] {
+            DownloadPage* alive = page.data();
+            return alive && alive->scheduler_.Running();
+        });
     }
 
     ~DownloadPage() override {
@@ -76,8 +81,10 @@ class DownloadPage : public QObject {
   private:
     const std::string& RunDirectory() const { return services_.context.runDirectory; }
 
+    // Every switch to the tab sets the folder again (a remembered one is kept).
     void PrepareSaveFolder() {
-        const std::string folder = download::PrepareDownloadFolder(RunDirectory());
+        const std::string folder = download::PrepareDownloadFolder(services_.context.resultFolder);
+        if (KeepsRememberedFolder(services_.context.controls, tab_.saveFolder)) return;
         tab_.saveFolder->setText(QDir::toNativeSeparators(QString::fromStdString(folder)));
     }
 
@@ -89,8 +96,10 @@ class DownloadPage : public QObject {
     }
 
     void Import(const QString& path) {
-        download::ImportTaskList(list_, scheduler_, QFile::encodeName(path).toStdString(),
-                                 tab_.appendImport->isChecked());
+        const auto report =
+            download::ImportTaskList(list_, scheduler_, QFile::encodeName(path).toStdString(),
+                                     tab_.appendImport->isChecked());
+        for (const auto& note : report.notes) AppendLog(WindowText(note));
     }
 
     void Start() {
@@ -102,8 +111,10 @@ class DownloadPage : public QObject {
         // The runner keeps the tool it was made with; a tool put in place later is taken up here.
         if (!runner_ || runnerTool_ != tool.path) {
             runner_.reset();
+            // The runner looks for finished files under the result folder's download folder.
             runner_ = std::make_unique<download::DownloadRunner>(
-                list_, scheduler_, services_.context.controls, RunDirectory(), tool.path, Events());
+                list_, scheduler_, services_.context.controls, services_.context.resultFolder,
+                tool.path, Events());
             runnerTool_ = tool.path;
         }
         runner_->Start();

@@ -1,5 +1,6 @@
 #include "shell/local_operations_handler.h"
 
+#include "operations/batch_outputs.h"
 #include "operations/clip.h"
 #include "operations/effect_chain.h"
 #include "operations/picture_in_picture.h"
@@ -24,6 +25,7 @@ void WireEffects(ProcessingTab& tab, ShellServices& services) {
             operations::PrepareEffectsStart(OutputRootText(page));
             return std::nullopt;
         },
+        [](const ProcessingTab&) { return operations::EffectsOutputs(); },
         operations::EffectChainWorker);
 }
 
@@ -33,6 +35,9 @@ void WireWatermark(ProcessingTab& tab, ShellServices& services) {
         [](const ProcessingTab& page) {
             return operations::CheckWatermarkStart(OutputRootText(page),
                                                    Utf8(page.watermark->logoPath));
+        },
+        [](const ProcessingTab& page) {
+            return operations::WatermarkOutputs(Utf8(page.watermark->logoPath));
         },
         operations::WatermarkWorker);
 }
@@ -44,7 +49,7 @@ void WireClip(ProcessingTab& tab, ShellServices& services) {
             operations::PrepareClipStart(OutputRootText(page));
             return std::nullopt;
         },
-        operations::ClipWorker);
+        [](const ProcessingTab&) { return operations::ClipOutputs(); }, operations::ClipWorker);
 }
 
 void WirePictureInPicture(ProcessingTab& tab, ShellServices& services) {
@@ -53,6 +58,9 @@ void WirePictureInPicture(ProcessingTab& tab, ShellServices& services) {
         [](const ProcessingTab& page) {
             return operations::CheckPictureInPictureStart(OutputRootText(page),
                                                           Utf8(page.pip->insetPath));
+        },
+        [](const ProcessingTab& page) {
+            return operations::PictureInPictureOutputs(Utf8(page.pip->insetPath));
         },
         operations::PictureInPictureWorker);
 }

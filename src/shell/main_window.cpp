@@ -4,13 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/processing_context.h"
 #include "platform/system_monitor.h"
+#include "shell/add_work.h"
 #include "shell/console_feed.h"
 #include "shell/controls.h"
+#include "shell/interface_language.h"
 #include "shell/tray_icon.h"
 
 namespace vantaro::shell {
@@ -55,6 +58,8 @@ MainWindow::MainWindow(core::ProcessingContext& context, TrayIcon& tray)
     auto* stopKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(stopKey, &QShortcut::activated, recording->stop, &QPushButton::click);
 
+    addWork = new AddWork(*this);
+
     console_ = std::make_unique<ConsoleFeed>(recording->console);
     context_.console = [feed = console_.get()](std::string_view chunk) { feed->Post(chunk); };
 
@@ -64,8 +69,14 @@ MainWindow::MainWindow(core::ProcessingContext& context, TrayIcon& tray)
     connect(&tray_, &TrayIcon::ToggleRequested, this, &MainWindow::ToggleShown);
     connect(&tray_, &TrayIcon::ExitRequested, this, &QMainWindow::close);
 
+    ask = [this](const QString& question) {
+        return QMessageBox::question(this, Shown(QStringLiteral("提示")), Shown(question),
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    };
+
     MirrorControls(this, context_.controls);
-    Create(context_.runDirectory);
+    Create();
 }
 
 MainWindow::~MainWindow() {
@@ -73,7 +84,7 @@ MainWindow::~MainWindow() {
     context_.console = {};
 }
 
-void MainWindow::Create(const std::string& runDirectory) {
+void MainWindow::Create() {
     status->ShowHardware(platform::ReadHardwareSummary());
     QFile iconFile(QStringLiteral(":/vantaro/vantaro.ico"));
     const QByteArray iconBytes =
@@ -83,9 +94,9 @@ void MainWindow::Create(const std::string& runDirectory) {
     tray_.Add(icon, QStringLiteral("Quillet"));
     FollowTray();
 
-    const QString run = QDir::toNativeSeparators(QString::fromStdString(runDirectory));
-    processing->outputRoot->setText(run);
-    processing->removal->outputFolder->setText(run + QDir::separator() +
+    const QString results = QDir::toNativeSeparators(QString::fromStdString(context_.resultFolder));
+    processing->outputRoot->setText(results);
+    processing->removal->outputFolder->setText(results + QDir::separator() +
                                                QStringLiteral("已去除水印") + QDir::separator());
 
     status->ShowUsage();
@@ -121,6 +132,14 @@ void MainWindow::ShowNoticeLine(const QString& text, int timeoutMs) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A second close while the question is open waits for its answer.
+    if (asking_) return event->ignore();
+    if (busy && busy() && ask) {
+        asking_ = true;
+        const bool yes = ask(QStringLiteral("有任务正在处理，确定退出吗？"));
+        asking_ = false;
+        if (!yes) return event->ignore();
+    }
     event->accept();
     if (onClose) onClose();
 }

@@ -18,6 +18,7 @@ struct ProcessingContext;
 
 namespace vantaro::shell {
 
+class AddWork;
 class ConsoleFeed;
 class TrayIcon;
 
@@ -39,18 +40,25 @@ class MainWindow : public QMainWindow {
     StatusBar* status;
     QTimer* repaintTimer;  // 时钟1
     QLabel* noticeLine;    // balloons land here when the desktop has no tray
+    AddWork* addWork;      // the file dialogs' way of adding work
 
     // "显示隐藏": with a tray the window hides and shows; without one it is minimized and
     // restored instead, so that it can always be found again.
     void ToggleShown();
     // Set by the program: runs when the window closes or "退出" is chosen.
     std::function<void()> onClose;
+    // Set by the program: whether a batch, a download or a recording is at work, so that
+    // closing asks first.
+    std::function<bool()> busy;
+    // Asks a yes/no question, given in the program's own text, and returns the answer (a
+    // message box in the interface language; tests answer themselves).
+    std::function<bool(const QString& question)> ask;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void Create(const std::string& runDirectory);
+    void Create();
     void FollowTray();
     void ShowNoticeLine(const QString& text, int timeoutMs);
 
@@ -58,6 +66,7 @@ class MainWindow : public QMainWindow {
     TrayIcon& tray_;
     std::unique_ptr<ConsoleFeed> console_;
     QTimer* noticeTimer_;
+    bool asking_ = false;
 };
 
 }  // namespace vantaro::shell

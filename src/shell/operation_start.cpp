@@ -11,7 +11,7 @@ namespace vantaro::shell {
 namespace {
 
 void StartOperation(const ProcessingTab& tab, ShellServices& services, const StartCheck& check,
-                    const WorkerFactory& worker) {
+                    const OutputsOf& outputs, const WorkerFactory& worker) {
     core::ProcessingContext& context = services.context;
     // First, so that a refused start leaves the running batch's rows and folders alone.
     if (RefuseWhileBatchRuns(services)) return;
@@ -20,6 +20,7 @@ void StartOperation(const ProcessingTab& tab, ShellServices& services, const Sta
     if (!tool.Found()) {
         return services.notify({platform::MissingToolMessage(tool), core::NoticeIcon::Error});
     }
+    if (!PrepareRowOutputs(services, OutputRootText(tab), outputs(tab))) return;
     // Nothing is locked: the workers read the page's mirrored values as they reach each row.
     StartRowBatch(services, nullptr, {}, worker(context, tool.path));
 }
@@ -27,11 +28,11 @@ void StartOperation(const ProcessingTab& tab, ShellServices& services, const Sta
 }  // namespace
 
 void WireRowOperation(QPushButton* button, ProcessingTab& tab, ShellServices& services,
-                      StartCheck check, WorkerFactory worker) {
-    QObject::connect(button, &QPushButton::clicked, &tab,
-                     [&tab, &services, check = std::move(check), worker = std::move(worker)] {
-                         StartOperation(tab, services, check, worker);
-                     });
+                      StartCheck check, OutputsOf outputs, WorkerFactory worker) {
+    QObject::connect(
+        button, &QPushButton::clicked, &tab,
+        [&tab, &services, check = std::move(check), outputs = std::move(outputs),
+         worker = std::move(worker)] { StartOperation(tab, services, check, outputs, worker); });
 }
 
 std::string OutputRootText(const ProcessingTab& tab) {

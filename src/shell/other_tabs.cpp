@@ -81,6 +81,8 @@ DownloadTab::DownloadTab(QWidget* parent) : QWidget(parent) {
     auto* configLayout = new QGridLayout(config);
     appendImport = MakeCheck(config, "选择框_随机名2", QStringLiteral("多次导入"), true);
     configLayout->addWidget(appendImport, 0, 0);
+    importTaskList = MakeButton(config, "按钮_导入任务列表", tr("导入任务列表…"));
+    configLayout->addWidget(importTaskList, 0, 1);
     side->addWidget(config, 6, 0, 1, 2);
     start = MakeButton(this, "按钮_开始下载", QStringLiteral("开始下载"));
     side->addWidget(start, 7, 0);

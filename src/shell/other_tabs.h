@@ -19,21 +19,22 @@ class DownloadTab : public QWidget {
     Q_OBJECT
   public:
     explicit DownloadTab(QWidget* parent);
-    QTableView* list;           // 超级列表框_m3u8 (drop target 拖放对象6)
-    QLineEdit* address;         // 编辑框_地址
-    QLineEdit* fileName;        // 编辑框_文件名
-    QCheckBox* numberedName;    // 选择框_随机名
-    QPushButton* addTask;       // 按钮_添加任务
-    QCheckBox* appendImport;    // 选择框_随机名2
-    QPushButton* openFolder;    // 按钮_打开目录
-    QPushButton* start;         // 按钮_开始下载
-    QPushButton* stopAll;       // 按钮_全部停止
-    QPushButton* changeFolder;  // 按钮_更改路径
-    QLineEdit* threads;         // 编辑框_线程
-    QLineEdit* saveFolder;      // 编辑框_保存路径
-    QPlainTextEdit* log;        // 编辑框_m3u8
-    QLabel* mediaInfo;          // 透明标签_视频信息
-    QProgressBar* progress;     // 进度条_下载进度
+    QTableView* list;             // 超级列表框_m3u8 (drop target 拖放对象6)
+    QLineEdit* address;           // 编辑框_地址
+    QLineEdit* fileName;          // 编辑框_文件名
+    QCheckBox* numberedName;      // 选择框_随机名
+    QPushButton* addTask;         // 按钮_添加任务
+    QCheckBox* appendImport;      // 选择框_随机名2
+    QPushButton* importTaskList;  // 按钮_导入任务列表: a task list file through a file dialog
+    QPushButton* openFolder;      // 按钮_打开目录
+    QPushButton* start;           // 按钮_开始下载
+    QPushButton* stopAll;         // 按钮_全部停止
+    QPushButton* changeFolder;    // 按钮_更改路径
+    QLineEdit* threads;           // 编辑框_线程
+    QLineEdit* saveFolder;        // 编辑框_保存路径
+    QPlainTextEdit* log;          // 编辑框_m3u8
+    QLabel* mediaInfo;            // 透明标签_视频信息
+    QProgressBar* progress;       // 进度条_下载进度
     // Called once per file dropped on the list (拖放对象6); the download's handler sets it.
     std::function<void(const QString& path)> onTaskListDropped;
 };

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 
+#include "core/tool_runner.h"
 #include "shell/controls.h"
 
 namespace vantaro::shell {
@@ -120,9 +121,15 @@ PipPage::PipPage(QWidget* parent) : QWidget(parent) {
 }
 
 SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
-    auto* grid = PageGrid(this, 1, 1);
+    auto* grid = PageGrid(this, 3, 2);
     completionSound = MakeCheck(this, "选择框3", QStringLiteral("是否播放提示音"), true);
-    grid->addWidget(completionSound, 0, 0);
+    grid->addWidget(completionSound, 0, 0, 1, 2);
+    remember = MakeCheck(this, "选择框_记住设置", tr("记住设置"), false);
+    remember->setToolTip(tr("在用户配置文件夹里保存各项设置和窗口位置，下次启动时恢复"));
+    grid->addWidget(remember, 1, 0, 1, 2);
+    stallSeconds = AddField(grid, 2, 0, QStringLiteral("无响应超时(秒)："), "编辑框_无响应超时",
+                            QString::number(core::kDefaultStallSeconds));
+    stallSeconds->setToolTip(QStringLiteral("工具超过这么多秒没有任何输出就结束它，0 表示不限"));
 }
 
 }  // namespace vantaro::shell

@@ -14,7 +14,8 @@
 
 namespace vantaro::shell {
 
-ProcessingTab::ProcessingTab(core::ProcessingContext& context, QWidget* parent) : QWidget(parent) {
+ProcessingTab::ProcessingTab(core::ProcessingContext& context, QWidget* parent)
+    : QWidget(parent), context_(context) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     list = new ProcessingListView(context, this);
@@ -70,13 +71,15 @@ ProcessingTab::ProcessingTab(core::ProcessingContext& context, QWidget* parent) 
     connect(clip->musicStart, &QPushButton::clicked, this, [this] {
         ShowNotice(this, {"还没写...^_^ ", core::NoticeIcon::None});
     });
-    AttachDropTargets(context);
+    AttachDropTargets();
 }
 
-void ProcessingTab::AttachDropTargets(core::ProcessingContext& context) {
-    new DropTarget("拖放对象1", list, [&context](const QString& path) {
-        core::DropImport(context.list, path.toStdString());
-    });
+void ProcessingTab::AddAsDropped(const QString& path) {
+    core::DropImport(context_.list, path.toStdString());
+}
+
+void ProcessingTab::AttachDropTargets() {
+    new DropTarget("拖放对象1", list, [this](const QString& path) { AddAsDropped(path); });
     // On the path boxes each dropped file replaces the text, so the last one stays.
     auto fill = [](QLineEdit* box) {
         return [box](const QString& path) { box->setText(QDir::toNativeSeparators(path)); };

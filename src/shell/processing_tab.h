@@ -38,8 +38,14 @@ class ProcessingTab : public QWidget {
     QPushButton* chooseRoot;  // 按钮_路径
     QPushButton* openRoot;    // 按钮_打开保存目录
 
+    // What a drop of this path on the list does; the file dialogs and the command line add
+    // their paths the same way.
+    void AddAsDropped(const QString& path);
+
   private:
-    void AttachDropTargets(core::ProcessingContext& context);
+    void AttachDropTargets();
+
+    core::ProcessingContext& context_;
 };
 
 }  // namespace vantaro::shell

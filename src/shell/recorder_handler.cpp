@@ -15,6 +15,7 @@
 #include "recorder/recording_worker.h"
 #include "shell/main_window.h"
 #include "shell/recorder_console.h"
+#include "shell/remembered_settings.h"
 #include "shell/shell_services.h"
 
 namespace vantaro::shell {
@@ -44,11 +45,16 @@ std::optional<recorder::ScreenSize> GrabbedScreen() {
     return recorder::ScreenSize{size.width(), size.height()};
 }
 
-// What selecting the tab does, whatever the save path held before.
-void OpenRecordingPage(Recorder& recorder, RecordingTab& tab, const std::string& runDirectory) {
-    tab.saveFolder->setText(QString::fromStdString(recorder::RecordingFolder(runDirectory)));
+// What selecting the tab does: the save path is set again (a remembered one is kept) and the
+// shell started.
+void OpenRecordingPage(Recorder& recorder, RecordingTab& tab,
+                       const core::ProcessingContext& context) {
+    if (!KeepsRememberedFolder(context.controls, tab.saveFolder)) {
+        tab.saveFolder->setText(
+            QString::fromStdString(recorder::RecordingFolder(context.resultFolder)));
+    }
     recorder::RecorderShellOptions options;
-    options.workingDirectory = runDirectory;
+    options.workingDirectory = context.runDirectory;
     recorder.shell.Start(options);
 }
 
@@ -57,12 +63,12 @@ void OpenRecordingPage(Recorder& recorder, RecordingTab& tab, const std::string&
 void WireRecorder(MainWindow& window, ShellServices& services) {
     RecordingTab& tab = *window.recording;
     auto recorder = std::make_shared<Recorder>(tab.console);
-    const std::string& runDirectory = services.context.runDirectory;
+    const core::ProcessingContext& pageContext = services.context;
 
     QObject::connect(window.tabs, &QTabWidget::currentChanged, &tab,
-                     [&window, &tab, recorder, &runDirectory](int index) {
+                     [&window, &tab, recorder, &pageContext](int index) {
                          if (window.tabs->widget(index) == &tab) {
-                             OpenRecordingPage(*recorder, tab, runDirectory);
+                             OpenRecordingPage(*recorder, tab, pageContext);
                          }
                      });
 
@@ -70,8 +76,8 @@ void WireRecorder(MainWindow& window, ShellServices& services) {
         core::ProcessingContext& context = services.context;
         // F4 works from every tab: a shell that was never started (or has gone) is started as
         // selecting the tab would, instead of the command going nowhere.
-        if (!recorder->shell.Running()) OpenRecordingPage(*recorder, tab, context.runDirectory);
-        recorder::CreateRecordingFolder(context.runDirectory);
+        if (!recorder->shell.Running()) OpenRecordingPage(*recorder, tab, context);
+        recorder::CreateRecordingFolder(context.resultFolder);
         const auto tool = platform::LocateTool(context.runDirectory, platform::ToolUse::Processing);
         if (!tool.Found()) {
             return services.notify({platform::MissingToolMessage(tool), core::NoticeIcon::Error});
@@ -96,6 +102,7 @@ void WireRecorder(MainWindow& window, ShellServices& services) {
     // Before the batch runner's shutdown: "q" lets the tool finish the file, then the shell's
     // whole group is ended if it has not gone within the grace.
     services.shutdown.Add([recorder] { recorder->shell.Close(); });
+    services.shutdown.AddBusyCheck([recorder] { return recorder->shell.Busy(); });
 }
 
 }  // namespace vantaro::shell

@@ -7,6 +7,7 @@
 #include "board/removal_fields.h"
 #include "board/snapshot_window.h"
 #include "core/processing_context.h"
+#include "operations/batch_outputs.h"
 #include "operations/watermark_removal.h"
 #include "platform/tool_location.h"
 #include "shell/processing_tab.h"
@@ -52,6 +53,10 @@ void StartRemoval(ProcessingTab& tab, ShellServices& services) {
     const auto tool = platform::LocateTool(context.runDirectory, platform::ToolUse::Processing);
     if (!tool.Found()) {
         return services.notify({platform::MissingToolMessage(tool), core::NoticeIcon::Error});
+    }
+    if (!PrepareRowOutputs(services, tab.outputRoot->text().toStdString(),
+                           operations::RemovalOutputs())) {
+        return;
     }
     StartRowBatch(services, &tab, {tab.removal->start, tab.outputRoot, tab.chooseRoot},
                   operations::RemovalWorker(context, tool.path));

@@ -29,6 +29,19 @@ bool RefuseWhileBatchRuns(ShellServices& services) {
     return true;
 }
 
+bool PrepareRowOutputs(ShellServices& services, const std::string& root,
+                       const operations::BatchOutputs& outputs) {
+    auto preparation = operations::PrepareBatchOutputs(services.context, root, outputs);
+    if (preparation.refusal) {
+        services.notify(*preparation.refusal);
+        return false;
+    }
+    for (const auto& warning : preparation.warnings) {
+        services.notify({warning, core::NoticeIcon::Warning});
+    }
+    return true;
+}
+
 bool StartRowBatch(ShellServices& services, QWidget* owner, const QList<QWidget*>& locked,
                    core::BatchRunner::Worker worker, std::function<void()> ended) {
     QList<QPointer<QWidget>> controls;

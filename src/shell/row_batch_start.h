@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/batch_runner.h"
+#include "operations/batch_outputs.h"
 
 class QWidget;
 
@@ -15,6 +16,12 @@ struct ShellServices;
 // their own start checks, which may touch what the running batch uses (a subtitle copy, the
 // progress cells).
 bool RefuseWhileBatchRuns(ShellServices& services);
+
+// Checks the output folder under `root` and plans every row's output (see
+// operations::PrepareBatchOutputs); a refusal is shown and gives false, warnings are shown and
+// the start goes on.
+bool PrepareRowOutputs(ShellServices& services, const std::string& root,
+                       const operations::BatchOutputs& outputs);
 
 // Runs `worker` once per row of the processing list, one row at a time. The `locked` controls
 // are disabled until the batch ends; then `ended` runs on the GUI thread, unless `owner` has

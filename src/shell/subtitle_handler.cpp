@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/processing_context.h"
+#include "operations/batch_outputs.h"
 #include "operations/subtitle_burn_in.h"
 #include "platform/tool_location.h"
 #include "shell/power_off_prompt.h"
@@ -27,6 +28,12 @@ void StartSubtitles(ProcessingTab& tab, ShellServices& services, PowerOffPrompt&
     const auto tool = platform::LocateTool(context.runDirectory, platform::ToolUse::Processing);
     if (!tool.Found()) {
         return services.notify({platform::MissingToolMessage(tool), core::NoticeIcon::Error});
+    }
+    if (!PrepareRowOutputs(
+            services, tab.outputRoot->text().toStdString(),
+            operations::SubtitleOutputs(page.subtitlePath->text().toStdString(),
+                                        operations::SubtitleCopyPath(context.runDirectory)))) {
+        return;
     }
     QPointer<PowerOffPrompt> countdown(&prompt);
     // Read as the batch ends, a stopped one included, so that unchecking it meanwhile counts.

@@ -1,7 +1,10 @@
 #include "shell/tray_icon.h"
 
+#include "shell/desktop_notifications.h"
+
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QtEndian>
 
 namespace vantaro::shell {
@@ -70,10 +73,16 @@ void TrayIcon::ShowBalloon(const std::string& title, const std::string& text,
 
 void TrayIcon::ShowBalloonNow(const QString& title, const QString& text, platform::BalloonIcon icon,
                               int timeoutMs) {
+    const QString notice = title + QLatin1Char(' ') + text;
     if (added_ && DesktopHasTray() && QSystemTrayIcon::supportsMessages()) {
         tray_->showMessage(title, text, MessageIconFor(icon), timeoutMs);
+    } else if (desktop_notifications::Available()) {
+        desktop_notifications::Send(title, text, timeoutMs,
+                                    [tray = QPointer<TrayIcon>(this), notice, timeoutMs] {
+                                        if (tray) emit tray->NoticeInWindow(notice, timeoutMs);
+                                    });
     } else {
-        emit NoticeInWindow(title + QLatin1Char(' ') + text, timeoutMs);
+        emit NoticeInWindow(notice, timeoutMs);
     }
 }
 

@@ -13,7 +13,8 @@ namespace vantaro::shell {
 // The program's icon in the notification area, with its tip, its menu "小单" ("显示隐藏",
 // "退出") and the balloons of finished rows. Balloons arrive from worker threads and are
 // shown on the GUI thread, one after another. Where the desktop has no notification area the
-// balloon becomes a notice in the window (NoticeInWindow) so that nothing is lost.
+// balloon goes to the desktop's notification service, or, without one, becomes a notice in the
+// window (NoticeInWindow) so that nothing is lost.
 class TrayIcon : public QObject, public platform::BalloonNotifier {
     Q_OBJECT
   public:

@@ -36,7 +36,8 @@ TEST(CliWithFakeTool, ConvertsAFolderWithChineseNamesAndReportsRowsAsJson) {
         << result.output;
     EXPECT_NE(result.output.find("\"文件名称\":\"视频 第1集.mp4\""), std::string::npos)
         << result.output;
-    EXPECT_NE(result.output.find("\"状态\":\"完成\"}]}"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("\"状态\":\"完成\",\"原因\":\"\"}]}"), std::string::npos)
+        << result.output;
     EXPECT_TRUE(Exists(dir / "已转码/a.mkv"));
     EXPECT_TRUE(Exists(dir / "已转码/视频 第1集.mkv"));
 }
@@ -54,8 +55,8 @@ TEST(CliWithFakeTool, RefusalsAndUsageErrorsGiveExitTwo) {
              Case{{"convert", "--format", "avi", dir.Path().string()}, ""},
              Case{{"convert", "--bogus", dir.Path().string()}, "unknown option"},
              Case{{"convert", "--out", dir.Path().string(), dir / "missing"}, "找不到路径"},
-             Case{{"convert", "--out", dir / "beside.mp4/root", dir.Path().string()},
-                  dir / "beside.mp4/root"},
+             // Named in the system's own separators, whichever the argument used.
+             Case{{"convert", "--out", dir / "beside.mp4/root", dir.Path().string()}, "beside.mp4"},
              Case{{"nonsense"}, "unknown command"},
          }) {
         auto result = Cli(c.args);

@@ -105,7 +105,8 @@ TEST(BatchRunner, StopAllDuringRowTwoOfFiveStartsNoFurtherRow) {
     rowTwoRunning.get_future().wait();
     StopAll(context.runner, context.batch);
     context.batch.WaitUntilIdle();
-    EXPECT_EQ(context.list.Cell(0, kStatus), status::kReady);  // ran to its end
+    // Ran to its end: a tool that writes no output has failed.
+    EXPECT_EQ(context.list.Cell(0, kStatus), status::kFailed);
     EXPECT_EQ(context.list.Cell(1, kStatus), status::kStopped);
     for (int row = 2; row < 5; ++row) EXPECT_EQ(context.list.Cell(row, kStatus), "") << row;
 }

@@ -88,7 +88,7 @@ TEST(ProcessingOutputParser, ChunkRules) {
     EXPECT_EQ(ParseChunk("  Duration: 00:0", "").duration, "00:0");
     EXPECT_EQ(ParseChunk("  Duration: N/A, start: 0.0", "").duration, "N/A");
     // A duration read earlier is kept.
-    EXPECT_FALSE(ParseChunk("Duration: 00:00:09.00, start: 0", "00:01:00.00").duration);
+    EXPECT_FALSE(ParseChunk("  Duration: 00:00:09.00, start: 0", "00:01:00.00").duration);
     // Progress and speed against the row's duration.
     e = ParseChunk(
         "frame=  128 fps= 25 q=28.0 size=     512kB time=00:00:05.12 bitrate= 819.2kbits/s "
@@ -130,6 +130,41 @@ TEST(ProcessingOutputParser, PercentOfDuration) {
     EXPECT_EQ(PercentOfDuration("00:01:40.00", "00:00:25.00"), "25%");
     EXPECT_EQ(PercentOfDuration("01:00:00.00", "00:20:00.00"), "33.33%");
     EXPECT_EQ(PercentOfDuration("00:00:00.00", "00:00:01.00"), "");
+    // The last time stamp may run past the stated duration: progress stops at 100%.
+    EXPECT_EQ(PercentOfDuration("00:01:00.00", "00:00:59.99"), "99.98%");
+    EXPECT_EQ(PercentOfDuration("00:01:00.00", "00:01:00.00"), "100%");
+    EXPECT_EQ(PercentOfDuration("00:00:04.00", "00:00:04.01"), "100%");
+    EXPECT_EQ(PercentOfDuration("00:00:01.00", "01:00:00.00"), "100%");
+    EXPECT_EQ(ParseChunk("frame=  101 fps= 25 time=00:00:04.04 bitrate= 1.0kbits/s", "00:00:04.00")
+                  .progress,
+              "100%");
+}
+
+}  // namespace vantaro::core
+
+namespace vantaro::core {
+
+// The duration comes only from the tool's own duration line: a file name may carry the words.
+TEST(ProcessingOutputParser, TheDurationIsReadOnlyFromTheToolsDurationLine) {
+    const std::string name = "/v/a Duration: 00:00:01.00, start b.mp4";
+    struct Case {
+        std::string chunk;
+        std::optional<std::string> duration;
+    };
+    const Case cases[] = {
+        {"Input #0, mov,mp4,m4a,3gp,3g2,mj2, from '" + name + "':\n", std::nullopt},
+        {"[mov @ 0x1] " + name + ": Duration: 00:00:01.00, start\n", std::nullopt},
+        {"Output #0, mp4, to '" + name + "':\n", std::nullopt},
+        {"Input #0, mov, from '" + name + "':\n  Duration: 00:00:30.00, start: 0.000000\n",
+         "00:00:30.00"},
+        {"  Duration: 00:00:30.00, start: 0.000000, bitrate: 50 kb/s\n", "00:00:30.00"},
+        {"\r  Duration: 00:00:30.00, start: 0.0\n", "00:00:30.00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseChunk(c.chunk, "").duration, c.duration) << c.chunk;
+    }
+    EXPECT_EQ(ToolDurationLine("x\n  Duration: 00:00:02.00, start: 0\nnext"),
+              "  Duration: 00:00:02.00, start: 0");
 }
 
 }  // namespace vantaro::core

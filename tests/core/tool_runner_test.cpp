@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "core/processing_context.h"
@@ -73,25 +75,190 @@ TEST(ToolRunner, AStopThatCameJustBeforeTheStartEndsTheTool) {
     EXPECT_TRUE(result.terminated);
 }
 
-TEST(RunRowStep, TheRowTellsHowTheRunEnded) {
+TEST(ToolRunner, AToolSilentPastTheLimitIsEndedAsStalled) {
+    ToolRunner runner;
+    runner.SetStallLimit(1);
+    auto started = std::chrono::steady_clock::now();
+    auto run = RunFake(runner, {"--text", "hello\n", "--spawn-child", "--silent-ms", "60000"});
+    EXPECT_TRUE(run.result.stalled);
+    EXPECT_FALSE(run.result.terminated);  // no stop was asked for
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+}
+
+// How a step ends decides the row: only a tool that exited 0 by itself, said no write failure
+// and left a file of at least one byte is "完成".
+TEST(RunRowStep, SuccessIsCheckedNotAssumed) {
+    test::TempDir dir;
+    const std::string fake = test::FakeTool();
+    const std::string out = dir / "out.mp4";
+    const std::string summary = test::FixtureText("ffmpeg-remux.txt");
+    const std::string phraseName = dir / "No space left on device Conversion failed!.mp4";
     struct Case {
-        std::vector<std::string> args;
+        std::string name;
+        std::vector<std::string> args;  // after the fake tool
+        std::string output;
+        int stallSeconds;
         std::string_view status;
+        std::string reason;  // a part of the note
     };
+    const Case cases[] = {
+        {"exit 1", {"--exit", "1"}, out, 0, status::kFailed, "工具退出码 1"},
+        {"missing input",
+         {"--text", "x: No such file or directory\n", "--exit", "1"},
+         out,
+         0,
+         status::kNotFound,
+         "x: No such file or directory"},
+        {"remux", {"--text", summary, "--file", out, "100"}, out, 0, status::kDone, ""},
+        {"summary, no file", {"--text", summary}, out, 0, status::kFailed, "没有写出输出文件"},
+        {"empty file",
+         {"--text", summary, "--file", out, "0"},
+         out,
+         0,
+         status::kFailed,
+         "输出文件是空的"},
+        {"full disk, exit 0",
+         {"--file", out, "16384", "--text",
+          "av_interleaved_write_frame(): No space left on device\nError writing trailer of " + out +
+              ": No space left on device\n" + summary},
+         out,
+         0,
+         status::kFailed,
+         "磁盘空间不足"},
+        {"conversion failed, exit 0",
+         {"--file", out, "10", "--text", "Conversion failed!\n"},
+         out,
+         0,
+         status::kFailed,
+         "Conversion failed!"},
+        {"invalid argument on the output",
+         {"--file", out, "10", "--text", out + ": Invalid argument\n"},
+         out,
+         0,
+         status::kFailed,
+         "Invalid argument"},
+        {"invalid argument elsewhere",
+         {"--file", out, "10", "--text", "[h264 @ 0x1] sps: Invalid argument\n"},
+         out,
+         0,
+         status::kDone,
+         ""},
+        {"no summary, exit 0",
+         {"--text", "frame=1\r", "--file", out, "5"},
+         out,
+         0,
+         status::kDone,
+         ""},
+        {"phrases in a file name",
+         {"--text", "Output #0, mp4, to '" + phraseName + "':\n", "--file", phraseName, "9"},
+         phraseName,
+         0,
+         status::kDone,
+         ""},
+        {"truncated source",
+         {"--text",
+          "  Duration: 00:01:00.00, start: 0.000000, bitrate: 1 kb/s\nframe=  700 fps=0.0 "
+          "q=-1.0 Lsize=  1kB time=00:00:28.00 bitrate=  1.0kbits/s speed=  56x\r" +
+              summary,
+          "--file", out, "9"},
+         out,
+         0,
+         status::kDone,
+         "源文件可能不完整"},
+        {"silent tool", {"--silent-ms", "60000"}, out, 1, status::kFailed, "无响应"},
+        {"missing tool", {}, out, 0, status::kFailed, "无法启动工具"},
+    };
+    for (const Case& c : cases) {
+        test::NoticeRecorder notices;
+        ProcessingContext context(notices, notices);
+        context.list.AppendRow({});
+        context.runner.SetStallLimit(c.stallSeconds);
+        std::filesystem::remove(c.output);
+        std::vector<std::string> argv = c.args;
+        argv.insert(argv.begin(), c.name == "missing tool" ? "/nonexistent/tool" : fake);
+        TakeUpRow(context, 0);
+        StepOptions options;
+        options.output = c.output;
+        auto outcome = RunRowStep(context, argv, 0, options);
+        EXPECT_EQ(context.list.Cell(0, kStatus), c.status) << c.name;
+        EXPECT_EQ(outcome.verdict.succeeded, c.status == status::kDone) << c.name;
+        const std::string note = context.list.Note(0);
+        EXPECT_NE(note.find(c.reason), std::string::npos) << c.name << ": " << note;
+        if (c.reason.empty()) {
+            EXPECT_EQ(note, "") << c.name;
+        }
+        // Completion is announced only for a step that succeeded.
+        EXPECT_EQ(notices.BalloonTexts().size(), c.status == status::kDone ? 1u : 0u) << c.name;
+    }
+}
+
+// The output goes under a hidden name and reaches its final name only with success; whatever
+// did not succeed leaves neither file behind, and an old result at the final name is replaced
+// only by a good one.
+TEST(RunRowStepTo, WritesUnderATemporaryNameAndRenamesOnlyOnSuccess) {
+    test::TempDir dir;
+    const std::string fake = test::FakeTool();
+    const std::string summary = test::FixtureText("ffmpeg-remux.txt");
+    struct Case {
+        std::string name;
+        std::vector<std::string> args;  // the output is added last
+        bool renamed;
+    };
+    const Case cases[] = {
+        {"success", {"--text", summary, "--file-from-last", "7"}, true},
+        {"exit 1", {"--file-from-last", "7", "--exit", "1"}, false},
+        {"full disk", {"--file-from-last", "7", "--text", "No space left on device\n"}, false},
+    };
+    for (const Case& c : cases) {
+        test::NoticeRecorder notices;
+        ProcessingContext context(notices, notices);
+        context.list.AppendRow({});
+        const std::string final = dir / "clip_.mp4";
+        {
+            std::ofstream old(final);
+            old << "old";
+        }
+        std::vector<std::string> argv = c.args;
+        argv.insert(argv.begin(), fake);
+        argv.push_back(final);  // replaced by the hidden name
+        RunRowStepTo(context, argv, 0, final);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"clip_.mp4"}) << c.name;
+        EXPECT_EQ(std::filesystem::file_size(final), c.renamed ? 7u : 3u) << c.name;
+    }
+}
+
+TEST(RunRowStep, TheConsoleShowsEachReadWhileTheRowGetsEachLine) {
     test::NoticeRecorder notices;
     ProcessingContext context(notices, notices);
     context.list.AppendRow({});
-    const std::string fake = test::FakeTool();
-    for (const Case& c :
-         {Case{{fake, "--exit", "1"}, status::kFailed},
-          Case{{fake, "--text", "x: No such file or directory\n", "--exit", "1"},
-               status::kNotFound},
-          Case{{fake, "--replay", test::FixturePath("ffmpeg-remux.txt")}, status::kDone},
-          Case{{"/nonexistent/tool"}, status::kFailed}}) {
-        TakeUpRow(context, 0);
-        RunRowStep(context, c.args, 0);
-        EXPECT_EQ(context.list.Cell(0, kStatus), c.status) << c.args.back();
+    context.list.SetCell(0, kDuration, "00:00:10.00");
+    std::vector<std::string> shown;
+    context.console = [&](std::string_view read) { shown.emplace_back(read); };
+    // The program's own lines (this fake step writes no output) go elsewhere.
+    context.log = [](std::string_view) {};
+    // One write of three progress lines arrives as one read; 3000 bytes as reads of at most
+    // 1023.
+    const std::string progress =
+        "frame=1 time=00:00:01.00 bitrate=1\r"
+        "frame=2 time=00:00:02.00 bitrate=1\r"
+        "frame=5 time=00:00:05.00 bitrate=1\r";
+    RunRowStep(context,
+               {test::FakeTool(), "--text", progress, "--sleep-ms", "100", "--write", "3000"}, 0);
+    ASSERT_FALSE(shown.empty());
+    // (A busy machine may read later, when bytes of the next write have come too.)
+    EXPECT_EQ(shown.front().substr(0, progress.size()), progress);
+    std::string all;
+    for (const auto& read : shown) {
+        EXPECT_LE(read.size(), 1023u);
+        all += read;
     }
+    EXPECT_EQ(all, progress + std::string(3000, 'x'));
+    // The parser saw the lines one by one: the last one's time decides the progress.
+    EXPECT_EQ(context.list.Cell(0, kProgress), "50%");
 }
 
 TEST(RunRowStep, AStepStartedWhileTheProgramClosesEndsAtOnce) {
@@ -100,7 +267,7 @@ TEST(RunRowStep, AStepStartedWhileTheProgramClosesEndsAtOnce) {
     context.list.AppendRow({});
     context.closing = true;
     auto result = RunRowStep(context, {test::FakeTool(), "--sleep-ms", "60000"}, 0);
-    EXPECT_TRUE(result.terminated);
+    EXPECT_TRUE(result.run.terminated);
     EXPECT_EQ(context.list.Cell(0, kStatus), status::kStopped);
 }
 

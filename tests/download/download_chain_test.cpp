@@ -2,15 +2,20 @@
 // test starts, downloaded by the real ffmpeg.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 
 #include "core/control_values.h"
 #include "download/download_folder.h"
 #include "download/download_list.h"
 #include "download/download_runner.h"
 #include "download/download_scheduler.h"
+#include "download/task_list_import.h"
 #include "hls_server.h"
 #include "test_support.h"
 
@@ -31,6 +36,7 @@ struct Page {
     std::condition_variable changed;
     std::string log;
     std::map<int, bool> ended;  // row -> completed
+    std::map<int, std::string> reasons;
     std::unique_ptr<DownloadRunner> runner;
 
     Page() {
@@ -38,8 +44,11 @@ struct Page {
         controls.Set(kSaveFolderControl, PrepareDownloadFolder(runDirectory.Path().string()));
         DownloadEvents events;
         events.log = [this](const std::string& text) { Record([&] { log += text; }); };
-        events.rowEnded = [this](int row, bool completed) {
-            Record([&] { ended[row] = completed; });
+        events.rowEnded = [this](int row, bool completed, const std::string& reason) {
+            Record([&] {
+                ended[row] = completed;
+                reasons[row] = reason;
+            });
         };
         runner = std::make_unique<DownloadRunner>(
             list, scheduler, controls, runDirectory.Path().string(), test::Ffmpeg(), events);
@@ -88,7 +97,7 @@ TEST(DownloadChain, RowsDownloadInTurnUntilARowWithoutAName) {
     page.runner->WaitUntilIdle();
 
     EXPECT_EQ(page.States(),
-              (std::vector<std::string>{"下载完成", "下载完成", "等待下载", "等待下载"}));
+              (std::vector<std::string>{"下载完成", "下载失败", "等待下载", "等待下载"}));
     EXPECT_EQ(page.ended, (std::map<int, bool>{{0, true}, {1, false}}));
     EXPECT_EQ(Count(page.log, "任务已经完成了！"), 1u);
     EXPECT_EQ(Count(page.log, "服务器错误，返回404！"), 1u);
@@ -127,10 +136,10 @@ TEST(DownloadChain, StopDuringRowTwoOfFiveEndsItsToolAndTheChain) {
     page.runner->StopAll();
     page.runner->WaitUntilIdle();
 
-    EXPECT_EQ(page.States(), (std::vector<std::string>{"下载完成", "下载完成", "等待下载",
-                                                       "等待下载", "等待下载"}));
+    EXPECT_EQ(page.States(),
+              (std::vector<std::string>{"下载完成", "已停止", "等待下载", "等待下载", "等待下载"}));
     EXPECT_EQ(page.ended, (std::map<int, bool>{{0, true}, {1, false}}));
-    EXPECT_EQ(FirstRowToStart(page.list), 2);
+    EXPECT_EQ(FirstRowToStart(page.list), 1) << "the stopped row is taken up again";
 }
 
 TEST(DownloadChain, AWebPlaylistCannotMakeTheToolReadLocalFiles) {
@@ -149,6 +158,107 @@ TEST(DownloadChain, AWebPlaylistCannotMakeTheToolReadLocalFiles) {
     EXPECT_EQ(page.ended, (std::map<int, bool>{{0, false}}));
     EXPECT_EQ(Count(page.log, "无法处理数据，该数据无效！"), 1u);
     EXPECT_FALSE(std::filesystem::exists(page.Saved("hostile")));
+}
+
+// The files in a folder, hidden ones included, sorted.
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(DownloadChain, FailedRowsSayWhyKeepEarlierFilesAndTheChainGoesOn) {
+    HlsServer server;
+    ASSERT_TRUE(server.Ready());
+    Page page;
+    const std::string folder = page.controls.Text(kSaveFolderControl);
+    // A file of an earlier run under a name whose download now fails stays as it was.
+    std::ofstream(folder + "b.mp4") << "earlier";
+    struct Row {
+        std::string address;
+        std::string name;
+        std::string state;
+        std::string reason;  // a part of it
+    };
+    const Row rows[] = {
+        {server.Address("stream.m3u8"), "a", "下载完成", ""},
+        {server.Address("missing.m3u8"), "b", "下载失败", "404 Not Found"},
+        {server.Folder("stream.m3u8"), "local", "下载失败", "不支持的地址"},
+        {"concat:" + server.Folder("stream0.ts"), "concat", "下载失败", "不支持的地址"},
+        {"file://" + server.Folder("stream.m3u8"), "file", "下载失败", "不支持的地址"},
+        {server.Address("stream.m3u8"), "a", "下载完成", ""},
+        {server.Address("stream.m3u8"), "a", "下载完成", ""},
+    };
+    for (const auto& row : rows) page.adder.Add(page.list, row.address, row.name, false);
+
+    ASSERT_TRUE(page.runner->Start());
+    page.runner->WaitUntilIdle();
+
+    for (int r = 0; r < static_cast<int>(std::size(rows)); ++r) {
+        EXPECT_EQ(page.States()[r], rows[r].state) << r;
+        EXPECT_EQ(page.ended[r], rows[r].state == "下载完成") << r;
+        EXPECT_NE(page.reasons[r].find(rows[r].reason), std::string::npos)
+            << r << ": " << page.reasons[r];
+        if (rows[r].state == "下载失败") {
+            EXPECT_NE(page.log.find("下载失败：" + rows[r].name + "："), std::string::npos) << r;
+        }
+    }
+    EXPECT_EQ(Count(page.log, "只下载 http 和 https 地址"), 3u);
+    EXPECT_EQ(Count(page.log, "同名，保存为："), 2u);
+    // Nothing but finished files under their names: no hidden part is left behind.
+    EXPECT_EQ(FilesIn(folder),
+              (std::vector<std::string>{"a (2).mp4", "a (3).mp4", "a.mp4", "b.mp4"}));
+    EXPECT_TRUE(test::Probe(folder + "a (3).mp4").hasVideo);
+    std::ifstream earlier(folder + "b.mp4");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "earlier");
+}
+
+TEST(DownloadChain, AFullDiskFailsTheRowAndLeavesNoFile) {
+    HlsServer server;
+    ASSERT_TRUE(server.Ready());
+    Page page;
+    test::TempDir disk;
+    auto mount =
+        test::RunProgram({"mount", "-t", "tmpfs", "-o", "size=16k", "tmpfs", disk.Path().string()});
+    if (mount.exitCode != 0) GTEST_SKIP() << "this machine refuses a tmpfs mount: " << mount.output;
+    struct Unmount {
+        std::string path;
+        ~Unmount() { test::RunProgram({"umount", path}); }
+    } unmount{disk.Path().string()};
+    page.controls.Set(kSaveFolderControl, disk.Path().string() + "/");
+    page.adder.Add(page.list, server.Address("stream.m3u8"), "full", false);
+
+    ASSERT_TRUE(page.runner->Start());
+    page.runner->WaitUntilIdle();
+    const auto left = FilesIn(disk.Path().string());
+
+    EXPECT_EQ(page.States(), (std::vector<std::string>{"下载失败"}));
+    EXPECT_EQ(page.reasons[0], "磁盘空间不足") << page.log;
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
+TEST(DownloadChain, ATaskListWithBrokenLinesStillRunsTheRest) {
+    HlsServer server;
+    ASSERT_TRUE(server.Ready());
+    Page page;
+    test::TempDir dir;
+    const std::string address = server.Address("stream.m3u8");
+    // A GBK name, a line without separator, a NUL byte, a UTF-8 name, an empty address.
+    std::ofstream(dir / "list.txt", std::ios::binary)
+        << "\xB5\xDA\xD2\xBB\xBC\xAF----" << address << "\r\nno separator\r\n"
+        << std::string("bad\0----", 8) << address << "\r\n第二集----" << address
+        << "\r\nempty----\r\n";
+    auto report = ImportTaskList(page.list, page.scheduler, dir / "list.txt", true);
+    EXPECT_EQ(report.added, 2);
+    EXPECT_EQ(report.notes.size(), 3u);
+
+    ASSERT_TRUE(page.runner->Start());
+    page.runner->WaitUntilIdle();
+    EXPECT_EQ(page.States(), (std::vector<std::string>{"下载完成", "下载完成"}));
+    EXPECT_TRUE(std::filesystem::exists(page.Saved("第一集")));
+    EXPECT_TRUE(std::filesystem::exists(page.Saved("第二集")));
 }
 
 TEST(DownloadCommandLine, ReportsTheRowsAndExitsByTheCompletionMessage) {
@@ -171,7 +281,8 @@ TEST(DownloadCommandLine, ReportsTheRowsAndExitsByTheCompletionMessage) {
              "\n../escape----" + server.Address("stream.m3u8") + "\n",
          {"--threads", "1"},
          1,
-         {"序号  文件名称", "服务器错误，返回404！", "文件名称不能含有", "[1] two  [总时长："}},
+         {"序号  文件名称", "服务器错误，返回404！", "文件名称不能含有", "[1] two  [总时长：",
+          "下载失败", "[2] bad  原因：", "404 Not Found", "[3] ../escape  原因：文件名称无效"}},
         {"", {"--save", dir / "missing"}, 2, {"保存路径不存在"}},
     };
     for (const auto& c : cases) {
@@ -188,6 +299,85 @@ TEST(DownloadCommandLine, ReportsTheRowsAndExitsByTheCompletionMessage) {
     }
     EXPECT_TRUE(std::filesystem::exists(dir / "one.mp4"));
     EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "escape.mp4"));
+}
+
+namespace {
+
+// Sets an environment variable for the tools that one test starts, and puts it back after.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace
+
+TEST(DownloadChain, WebAddressesGoThroughTheProxyThatHttpProxyNames) {
+    struct Case {
+        HlsServer::Scheme scheme;
+        std::string request;  // how the proxy was asked
+    };
+    for (const Case& c : {Case{HlsServer::Scheme::kHttp, "GET http://127.0.0.1:"},
+                          Case{HlsServer::Scheme::kHttps, "CONNECT 127.0.0.1:"}}) {
+        HlsServer server(c.scheme);
+        ASSERT_TRUE(server.Ready());
+        test::HttpProxy proxy;
+        ASSERT_TRUE(proxy.Ready());
+        SCOPED_TRACE(server.Address("stream.m3u8"));
+        const std::string proxyAddress = proxy.Address();
+        ScopedEnv httpProxy("http_proxy", proxyAddress.c_str());
+        ScopedEnv noProxy("no_proxy", nullptr);
+        ScopedEnv noProxyUpper("NO_PROXY", nullptr);
+        Page page;
+        page.adder.Add(page.list, server.Address("stream.m3u8"), "via", false);
+
+        ASSERT_TRUE(page.runner->Start());
+        page.runner->WaitUntilIdle();
+
+        EXPECT_EQ(page.ended, (std::map<int, bool>{{0, true}})) << page.log;
+        EXPECT_TRUE(test::Probe(page.Saved("via")).hasVideo);
+        const auto requests = proxy.Requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.front().rfind(c.request, 0), 0u) << requests.front();
+    }
+}
+
+TEST(DownloadChain, AFailureThatNoPhraseExplainsLogsTheToolsLastLine) {
+    HlsServer server;
+    ASSERT_TRUE(server.Ready());
+    Page page;
+    // Nothing listens on port 1; then a known failure, which says enough on its own.
+    page.adder.Add(page.list, "http://127.0.0.1:1/stream.m3u8", "refused", false);
+    page.adder.Add(page.list, server.Address("missing.m3u8"), "missing", false);
+
+    ASSERT_TRUE(page.runner->Start());
+    page.runner->WaitUntilIdle();
+
+    EXPECT_EQ(page.ended, (std::map<int, bool>{{0, false}, {1, false}}));
+    // The row's failure line carries the tool's last line; nothing says it twice.
+    EXPECT_NE(page.log.find("下载失败：refused：http://127.0.0.1:1/stream.m3u8: Connection "
+                            "refused\r\n\r\n"),
+              std::string::npos)
+        << page.log;
+    EXPECT_EQ(Count(page.log, "Connection refused"), 1u) << page.log;
+    EXPECT_EQ(Count(page.log, "服务器错误，返回404！"), 1u);
 }
 
 }  // namespace vantaro::download

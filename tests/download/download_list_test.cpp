@@ -54,6 +54,10 @@ TEST(DownloadScheduler, StartBeginsWithTheFirstRowNotYetDownloaded) {
     list.SetCell(0, kState, std::string(download_status::kFinished));
     list.SetCell(1, kState, std::string(download_status::kAlreadyDone));
     EXPECT_EQ(FirstRowToStart(list), 2);
+    list.SetCell(2, kState, std::string(download_status::kStopped));
+    EXPECT_EQ(FirstRowToStart(list), 2) << "a stopped row is taken up again";
+    list.SetCell(2, kState, std::string(download_status::kFailed));
+    EXPECT_EQ(FirstRowToStart(list), -1) << "a failed row is not retried by itself";
     list.SetCell(2, kName, "");
     EXPECT_FALSE(ChainGoesOnWith(list, 2));
     EXPECT_FALSE(ChainGoesOnWith(list, 3));
@@ -62,24 +66,36 @@ TEST(DownloadScheduler, StartBeginsWithTheFirstRowNotYetDownloaded) {
 
 TEST(DownloadCommand, AddressAndNameStayOneArgumentAndWebPlaylistsReachOnlyTheWeb) {
     DownloadSettings settings{"/opt/ffmpeg", "5", "/save/已下载视频/"};
-    const std::vector<std::string> whitelist = {"-protocol_whitelist", "http,https,tls,tcp,crypto"};
-    auto command = DownloadCommand(settings, "http://h/a b\".m3u8", "第 1\" -y 集");
-    EXPECT_EQ(command, (std::vector<std::string>{
-                           "/opt/ffmpeg", "-threads", "5", "-y", "-protocol_whitelist",
-                           "http,https,tls,tcp,crypto", "-i", "http://h/a b\".m3u8", "-c", "copy",
-                           "-bsf:a", "aac_adtstoasc", "/save/已下载视频/第 1\" -y 集.mp4"}));
+    const std::vector<std::string> whitelist = {"-protocol_whitelist",
+                                                "http,https,tls,tcp,crypto,httpproxy"};
+    auto command = DownloadCommand(settings, "http://h/a b\".m3u8",
+                                   OutputPath(settings.saveFolder, "第 1\" -y 集"));
+    EXPECT_EQ(command,
+              (std::vector<std::string>{"/opt/ffmpeg", "-threads", "5", "-y", "-protocol_whitelist",
+                                        "http,https,tls,tcp,crypto,httpproxy", "-i",
+                                        "http://h/a b\".m3u8", "-c", "copy", "-bsf:a",
+                                        "aac_adtstoasc", "/save/已下载视频/第 1\" -y 集.mp4"}));
     EXPECT_NE(DownloadCommand(settings, "HTTPS://h/a.m3u8", "a")[4], "-i");
     EXPECT_EQ(DownloadCommand(settings, "/local/a.m3u8", "a")[4], "-i");
 
     // A typed folder without a separator still holds the file; a relative one is not an option.
     settings.saveFolder = "/save/typed";
-    EXPECT_EQ(DownloadCommand(settings, "u", "a").back(), "/save/typed/a.mp4");
+    EXPECT_EQ(OutputPath(settings.saveFolder, "a"), "/save/typed/a.mp4");
     settings.saveFolder = "-rel";
-    EXPECT_EQ(DownloadCommand(settings, "u", "a").back(), "./-rel/a.mp4");
+    EXPECT_EQ(OutputPath(settings.saveFolder, "a"), "./-rel/a.mp4");
+}
 
-    for (const char* name : {"../up", "a/b", "..", "a\\b", ""})
-        EXPECT_NE(NameRefusal(name), "") << name;
-    for (const char* name : {"a", "视频.第1集", "-x"}) EXPECT_EQ(NameRefusal(name), "") << name;
+TEST(DownloadScheduler, ANameIsRefusedOnlyWhenItCouldLeaveTheSaveFolder) {
+    struct Case {
+        const char* name;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"第一集...", false}, {"a..b", false}, {"..a", false}, {"视频.第1集", false},
+        {"-x", false},        {"x/y", true},   {"a\\b", true}, {"../up", true},
+        {"..", true},         {".", true},     {"", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NameRefusal(c.name).empty(), !c.refused) << c.name;
 }
 
 }  // namespace vantaro::download

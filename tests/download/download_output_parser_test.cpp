@@ -46,7 +46,7 @@ TEST(DownloadOutputParser, ARecordedDownloadReadsInOrderWhereverTheReadsSplitIt)
         EXPECT_EQ(page.log, (std::vector<std::string>{
                                 "正在解析内容...\r\n\r\n",
                                 "已下载：00:00:00.02 进度：0.5% 码率：  16.5kbits/s\r\n\r\n",
-                                "已下载：00:00:04.04 进度：101% 码率： 191.0kbits/s\r\n\r\n",
+                                "已下载：00:00:04.04 进度：100% 码率： 191.0kbits/s\r\n\r\n",
                                 "任务已经完成了！\r\n"}))
             << "cut at " << cut;
         EXPECT_EQ(page.mediaInfo, "\r\n[总时长：00:00:04.00]-[FPS：25]-[分辨率：160x120]");
@@ -140,6 +140,35 @@ TEST(DownloadOutputParser, EachDownloadShowsItsOwnMediaInformation) {
     auto effect = parser.Parse("  Stream #0:0: Video: h264, yuv420p, 1280x720, 29.97 fps\n", 0);
     EXPECT_EQ(effect.mediaInfo, "\r\n[总时长：00:10:00.00]-[FPS：29.97]-[分辨率：1280x720]");
     EXPECT_DOUBLE_EQ(parser.TotalSeconds(), 600);
+}
+
+TEST(DownloadOutputParser, AFailureNoPhraseExplainsIsToldByTheToolsLastLine) {
+    struct Case {
+        std::vector<std::string> chunks;
+        std::string note;
+    };
+    const Case cases[] = {
+        {{"ffmpeg version 5.1 Copyright (c) 2000-2024 the FFmpeg developers\n",
+          "[tls @ 0x1] Protocol 'httpproxy' not on whitelist 'http,https'!\n",
+          "https://h/a.m3u8: Invalid argument\n"},
+         "下载失败，工具最后的消息：https://h/a.m3u8: Invalid argument\r\n\r\n"},
+        // Progress reports are no message; the line before them is.
+        {{"  Stream #0:0: Video: h264\n", "[hls @ 0x2] keepalive request failed, retrying\n",
+          "frame=   10 fps=0.0 q=-1.0 size=    1024kB time=00:00:00.40 bitrate= 1.0kbits/s\r"},
+         "下载失败，工具最后的消息：[hls @ 0x2] keepalive request failed, retrying\r\n\r\n"},
+        // A known failure says enough; a warning phrase does not.
+        {{"x: Server returned 404 Not Found\n", "x: Invalid argument\n"}, ""},
+        {{"Non-monotonous DTS in output stream 0:1\n", "   Conversion failed!  \n"},
+         "下载失败，工具最后的消息：Conversion failed!\r\n\r\n"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        DownloadOutputParser parser;
+        for (const auto& chunk : c.chunks) parser.Parse(chunk, 0);
+        EXPECT_EQ(parser.UnexplainedFailure(), c.note);
+        parser.Reset();
+        EXPECT_EQ(parser.UnexplainedFailure(), "");
+    }
 }
 
 }  // namespace vantaro::download

@@ -28,31 +28,58 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-TEST(TaskListImport, LinesBecomeRowsByTheSkippingRules) {
+TEST(TaskListImport, LinesBecomeRowsAndSkippedLinesAreNamed) {
     struct Case {
         const char* what;
-        std::string text;
+        std::string bytes;
         std::vector<std::string> rows;
+        std::vector<std::string> notes;
+    };
+    const auto note = [](int line, const std::string& what) {
+        return "任务列表第" + std::to_string(line) + "行" + what + "，已跳过。\r\n\r\n";
     };
     const Case cases[] = {
         {"a blank line counts for the serials",
          "a----http://h/a.m3u8\r\n\r\nb----http://h/b.m3u8\r\n",
-         {"1|a|http://h/a.m3u8|等待下载", "3|b|http://h/b.m3u8|等待下载"}},
-        {"bare LF separates lines too", "a----u1\nb----u2", {"1|a|u1|等待下载", "2|b|u2|等待下载"}},
-        {"an empty name skips the line", "----http://h/x.m3u8\r\nc----u", {"2|c|u|等待下载"}},
-        {"a name without separator adds an empty row",
+         {"1|a|http://h/a.m3u8|等待下载", "3|b|http://h/b.m3u8|等待下载"},
+         {}},
+        {"bare LF separates lines too",
+         "a----u1\nb----u2",
+         {"1|a|u1|等待下载", "2|b|u2|等待下载"},
+         {}},
+        {"an empty name skips the line",
+         "----http://h/x.m3u8\r\nc----u",
+         {"2|c|u|等待下载"},
+         {note(1, "没有文件名称")}},
+        {"a line without separator is skipped and the next still counts",
          "lonely\r\nd----u",
-         {"|||", "2|d|u|等待下载"}},
-        {"fields past the second are ignored", "e----u----extra", {"1|e|u|等待下载"}},
-        {"fields stand as they are", " f ---- \"u\" ", {"1| f | \"u\" |等待下载"}},
-        {"the text ends at a zero byte",
-         std::string("g----u\r\nh----v\0i----w", 21),
-         {"1|g|u|等待下载", "2|h|v|等待下载"}},
-        {"a UTF-8 BOM is dropped", "\xEF\xBB\xBF视频----u", {"1|视频|u|等待下载"}},
-        {"nothing", "", {}},
+         {"2|d|u|等待下载"},
+         {note(1, "没有“----”分隔")}},
+        {"an empty address skips the line",
+         "e----\r\nf----u",
+         {"2|f|u|等待下载"},
+         {note(1, "没有下载地址")}},
+        {"fields past the second are ignored", "e----u----extra", {"1|e|u|等待下载"}, {}},
+        {"fields stand as they are", " f ---- \"u\" ", {"1| f | \"u\" |等待下载"}, {}},
+        {"a zero byte costs only its own line",
+         std::string("g----u\r\nh----v\0x\r\ni----w", 24),
+         {"1|g|u|等待下载", "3|i|w|等待下载"},
+         {note(2, "含有空字节")}},
+        {"a UTF-8 BOM is dropped", "\xEF\xBB\xBF视频----u", {"1|视频|u|等待下载"}, {}},
+        {"GBK and UTF-8 lines in one file each keep their text",
+         "\xB5\xDA\xD2\xBB\xBC\xAF----u1\r\n第二集----u2\r\n",
+         {"1|第一集|u1|等待下载", "2|第二集|u2|等待下载"},
+         {}},
+        {"bytes no reading accepts are reported",
+         "\xFF\xFF\xFF----u\r\nk----u",
+         {"2|k|u|等待下载"},
+         {note(1, "无法识别的文字编码")}},
+        {"nothing", "", {}, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Describe(TaskListRows(TaskListText(c.text))), c.rows) << c.what;
+        const auto reading = ReadTaskList(c.bytes);
+        EXPECT_EQ(Describe(reading.rows), c.rows) << c.what;
+        EXPECT_EQ(reading.notes, c.notes) << c.what;
     }
 }
 
@@ -77,7 +104,7 @@ TEST(TaskListImport, ChineseWindowsAndUtf16FilesAreConverted) {
     for (const auto& bytes : {gb18030, utf16(text, true), utf16(text, false)}) {
         WriteFile(dir / "list.txt", bytes);
         DownloadList list;
-        EXPECT_EQ(ImportTaskList(list, scheduler, dir / "list.txt", true), 2);
+        EXPECT_EQ(ImportTaskList(list, scheduler, dir / "list.txt", true).added, 2);
         EXPECT_EQ(Describe(list.Rows()), expected);
     }
 }
@@ -92,8 +119,9 @@ TEST(TaskListImport, MultipleImportsDecideWhetherTheListIsEmptiedFirst) {
         scheduler.RequestStop();
         ImportTaskList(list, scheduler, dir / "1.txt", multiple);
         ImportTaskList(list, scheduler, dir / "2.txt", multiple);
-        // A file that cannot be read adds nothing, but without "多次导入" still empties the list.
-        ImportTaskList(list, scheduler, dir / "missing.txt", true);
+        // A file that cannot be read adds nothing and says so, but without "多次导入" still
+        // empties the list.
+        EXPECT_EQ(ImportTaskList(list, scheduler, dir / "missing.txt", true).notes.size(), 1u);
         const std::vector<std::string> both = {"1|a|u1|等待下载", "1|b|u2|等待下载"};
         const std::vector<std::string> second = {"1|b|u2|等待下载"};
         EXPECT_EQ(Describe(list.Rows()), multiple ? both : second);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -18,6 +19,10 @@ QApplication& GuiApp() {
     static char name[] = "vantaro_gui_tests";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings that a user chose to keep must not reach a test's window, nor a test's the user's.
+    static QTemporaryDir config;
+    [[maybe_unused]] static const bool isolated =
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     static auto* app = new QApplication(argc, argv);
     return *app;
 }

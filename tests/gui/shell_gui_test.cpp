@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <condition_variable>
 #include <cstdlib>
@@ -297,6 +298,31 @@ TEST_F(ShellTest, ShowHideTwiceLeavesTheWindowShown) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
     EXPECT_EQ(desktop->Tray().Tip(), QStringLiteral("Quillet"));
+}
+
+TEST(DesktopLifetime, ClosingEndsTheRunningLoopAndNoLaterOne) {
+    test::GuiApp();
+    {
+        // Closed inside the application's loop: the loop ends, as the program's exit needs.
+        test::TempDir run;
+        Desktop desktop(run.Path().string());
+        desktop.Window().show();
+        QTimer::singleShot(0, &desktop.Window(), [&] { desktop.Window().close(); });
+        QTimer bound;  // ends a loop that the close failed to end
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        bound.start(60000);
+        EXPECT_EQ(QApplication::exec(), 0);
+    }
+    {
+        // Destroyed with no loop running, as after the program's loop or between tests.
+        test::TempDir run;
+        Desktop desktop(run.Path().string());
+    }
+    QTimer timer;
+    QSignalSpy tick(&timer, &QTimer::timeout);
+    timer.start(1);
+    EXPECT_TRUE(tick.wait(10000)) << "a later loop ended at once";
 }
 
 }  // namespace

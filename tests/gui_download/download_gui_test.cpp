@@ -128,24 +128,27 @@ TEST_F(DownloadTabTest, StartDownloadsTheTypedTasksWhileTheWindowStaysLive) {
     EXPECT_TRUE(tab->address->text().isEmpty());
     EXPECT_TRUE(tab->fileName->text().isEmpty());
     AddTask(server.Address("stream.m3u8"), "第二集");
-    // A third row whose server never answers keeps the chain running until "全部停止".
+    // A row that fails says so, and why, and the chain goes on.
+    AddTask(server.Address("missing.m3u8"), "坏的");
+    // A last row whose server never answers keeps the chain running until "全部停止".
     AddTask(server.Address("hang/stream.m3u8"), "第三集");
-    ASSERT_EQ(model->rowCount(), 3);
-    EXPECT_EQ(Column(0), (QStringList{"1", "2", "3"}));
+    ASSERT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(Column(0), (QStringList{"1", "2", "3", "4"}));
 
     QTest::mouseClick(tab->start, Qt::LeftButton);
     // The click has returned; the rows, the log and the label keep following the chain.
     ASSERT_TRUE(WaitFor([&] {
-        return Cell(1, 3) == QStringLiteral("下载完成") &&
-               Count(tab->log->toPlainText(), "正在解析内容...") == 3;
+        return Cell(2, 3) == QStringLiteral("下载失败") &&
+               Count(tab->log->toPlainText(), "正在解析内容...") == 4;
     }));
-    EXPECT_EQ(Column(3), (QStringList{"下载完成", "下载完成", "等待下载"}));
+    EXPECT_EQ(Column(3), (QStringList{"下载完成", "下载完成", "下载失败", "等待下载"}));
+    EXPECT_TRUE(tab->log->toPlainText().contains(QStringLiteral("下载失败：坏的：")));
     EXPECT_EQ(Count(tab->log->toPlainText(), "任务已经完成了！"), 2);
     EXPECT_GE(Count(tab->log->toPlainText(), "已下载："), 2);
     EXPECT_FALSE(tab->log->toPlainText().contains(QLatin1Char('\r')));
 
     QTest::mouseClick(tab->stopAll, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return Cell(2, 3) == QStringLiteral("下载完成"); }));
+    ASSERT_TRUE(WaitFor([&] { return Cell(3, 3) == QStringLiteral("已停止"); }));
     EXPECT_EQ(tab->progress->value(), 100);
     for (const char* name : {"第一集", "第二集"}) {
         const auto probe = test::Probe(DownloadFolder() + name + ".mp4");
@@ -165,9 +168,16 @@ TEST_F(DownloadTabTest, ClosingTheWindowEndsTheDownloadTool) {
     QTest::mouseClick(tab->start, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return Count(tab->log->toPlainText(), "正在解析内容...") == 1; }));
 
+    // A running download makes closing ask first; the answer yes closes.
+    QString asked;
+    window->ask = [&asked](const QString& question) {
+        asked = question;
+        return true;
+    };
     window->close();
+    EXPECT_EQ(asked, QStringLiteral("有任务正在处理，确定退出吗？"));
     // The row ends only once its tool has gone and its output is drained.
-    ASSERT_TRUE(WaitFor([&] { return Cell(0, 3) == QStringLiteral("下载完成"); }));
+    ASSERT_TRUE(WaitFor([&] { return Cell(0, 3) == QStringLiteral("已停止"); }));
 }
 
 }  // namespace

@@ -166,8 +166,21 @@ TEST_F(RecorderTabTest, ClosingTheWindowMidRecordingLeavesAPlayableFile) {
     tab->recordSound->setChecked(SoundServerRuns());
     tab->start->click();
     ASSERT_TRUE(RecordedPast(1)) << Console().toStdString();
-    // Closing waits for the tool to finish the file: it is complete as soon as close returns.
+    // A recording makes closing ask first; "no" keeps it going.
+    QStringList asked;
+    bool answer = false;
+    window->ask = [&](const QString& question) {
+        asked << question;
+        return answer;
+    };
     window->close();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("有任务正在处理，确定退出吗？")});
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(RecordedPast(2)) << Console().toStdString();
+    // "Yes" waits for the tool to finish the file: it is complete as soon as close returns.
+    answer = true;
+    window->close();
+    EXPECT_EQ(asked.size(), 2);
     auto probe = test::Probe(RecordingFolder() + "录像_.mp4");
     ASSERT_TRUE(probe.ok);
     EXPECT_TRUE(probe.hasVideo);

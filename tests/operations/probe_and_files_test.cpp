@@ -64,6 +64,13 @@ TEST(OverlayPosition, DoubleArithmeticTruncatedTowardZero) {
         {{"", ""}, "75", "3", "1", "5", "-1:-5"},
         {{"6", "100"}, "10", "0", "0", "0", "0:0"},  // -0.6 would be 0 too; 0.6 truncates
         {{"100", "100"}, "abc", "3", "1", "5", "-1:-2"},
+        // A garbled probe line: the product overflows an integer, so it is held at a bound.
+        {{"11511111111110", "11511111111110"},
+         "1111111",
+         "-1111111",
+         "0",
+         "0",
+         "1000000000000000:-1000000000000000"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(OverlayPositionText(c.size, c.px, c.py, c.mx, c.my), c.expected)

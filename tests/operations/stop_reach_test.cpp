@@ -80,7 +80,12 @@ TEST(StopReach, StopAndCloseEndAHangingProbeOrCheckAndTheRowRunsNoStep) {
             const auto begun = Clock::now();
             ASSERT_TRUE(context.batch.Start(p.worker(context, tool), 1, 1));
             ASSERT_TRUE(WaitForFile(started));
-            std::filesystem::remove(started);
+            // The tool may still hold the file it has just made; Windows refuses to remove an
+            // open file, so try until it has let go.
+            std::error_code open;
+            while (!std::filesystem::remove(started, open) && open) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
             s.stop(context);
             context.batch.WaitUntilIdle();
 

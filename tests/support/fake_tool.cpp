@@ -8,6 +8,10 @@
 //   --spawn-child      start a copy of itself that sleeps for a minute while holding the output
 //                      open (as a tool's helper would), in the same process group (job)
 //   --print-argv       write each later argument to stdout as "[argument]\n", and stop
+//   --file PATH N      write N bytes to the file PATH (an output)
+//   --file-from-last N write N bytes to the file named by the last argument, which is otherwise
+//                      ignored (an output put last, as every processing command puts it)
+//   --silent-ms N      sleep without a word (a hung tool; same as --sleep-ms, named for readers)
 //   --touch FILE       create the file (tells a test that the tool is running)
 //   --exit N           exit code (0 by default)
 // A file named like this program followed by ".options" (beside a link to it that a test made)
@@ -172,7 +176,15 @@ int Run(const std::vector<std::string>& args) {
         } else if (option == "--text") {
             WriteAll(value);
             ++i;
-        } else if (option == "--sleep-ms") {
+        } else if (option == "--file" && i + 2 < args.size()) {
+            std::ofstream(Path(value), std::ios::binary)
+                << std::string(std::strtoul(args[i + 2].c_str(), nullptr, 10), 'v');
+            i += 2;
+        } else if (option == "--file-from-last") {
+            std::ofstream(Path(args.back()), std::ios::binary)
+                << std::string(std::strtoul(value.c_str(), nullptr, 10), 'v');
+            ++i;
+        } else if (option == "--sleep-ms" || option == "--silent-ms") {
             Pause(std::atoi(value.c_str()));
             ++i;
         } else if (option == "--spawn-child") {

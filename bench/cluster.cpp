@@ -1,0 +1,95 @@
+// When the cluster pays: the same batch of 32 short clips run locally one row at a time and as a
+// Slurm job array with --max-parallel 8 (submission to the last row's result), for a remux that
+// costs the tool almost nothing and for a re-encoding clip that costs it real work. Needs a Slurm
+// whose nodes share this machine's temporary folder: run it under scripts/with-test-services.
+//
+//   bench_cluster [FFMPEG] [VANTARO_CLI] [COUNT]
+#include <cstdlib>
+#include <filesystem>
+
+#include "bench_util.h"
+#include "platform/run_directory.h"
+
+using namespace vantaro;
+
+namespace {
+
+struct Timing {
+    double seconds = 0;
+    int exitCode = -1;
+};
+
+Timing Timed(const std::vector<std::string>& argv) {
+    double start = bench::Now();
+    int code = bench::RunQuietly(argv);
+    return {bench::Now() - start, code};
+}
+
+Timing OnSlurm(const std::string& cli, std::vector<std::string> operation,
+               const std::filesystem::path& jobFolder) {
+    double start = bench::Now();
+    operation.insert(operation.begin(), cli);
+    operation.insert(operation.end() - 1,
+                     {"--slurm", "--max-parallel", "8", "--job-dir", jobFolder.string()});
+    if (bench::RunQuietly(operation) != 0) return {};
+    int code = bench::RunQuietly({cli, "slurm-status", jobFolder.string(), "--wait"});
+    return {bench::Now() - start, code};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string ffmpeg = argc > 1 ? argv[1] : "ffmpeg";
+    const std::string cli = argc > 2 ? argv[2] : platform::RunDirectory() + "/vantaro-cli";
+    const int count = argc > 3 ? std::atoi(argv[3]) : 32;
+    if (!std::getenv("SLURM_CONF") && bench::RunQuietly({"sinfo"}) != 0) {
+        std::fprintf(stderr, "no Slurm answers here; run under scripts/with-test-services\n");
+        return 1;
+    }
+    auto scratch = bench::ScratchFolder("cluster");
+    auto videos = scratch / "videos";
+    if (!bench::MakeClipFolder(ffmpeg, videos, count, "640x360", 4)) return 1;
+    std::printf("%d clips of 4 s, 640x360; Slurm with --max-parallel 8\n", count);
+    std::printf("%-28s %10s %10s %10s %9s\n", "batch", "local 1x", "slurm 8x", "ratio", "exit");
+    struct Batch {
+        const char* name;
+        std::vector<std::string> operation;
+    };
+    const Batch batches[] = {
+        {"convert (remux)", {"convert", "--format", "mkv"}},
+        {"clip 0-4 s (re-encode)", {"clip", "--from", "0", "--to", "4"}},
+    };
+    int n = 0;
+    for (const auto& batch : batches) {
+        auto root = [&](const char* kind) {
+            return (scratch / (std::string(kind) + std::to_string(n))).string();
+        };
+        std::vector<std::string> local = {cli};
+        local.insert(local.end(), batch.operation.begin(), batch.operation.end());
+        local.insert(local.end(), {"--out", root("local"), videos.string()});
+        std::filesystem::create_directories(root("local"));
+        Timing serial = Timed(local);
+        std::vector<std::string> remote = batch.operation;
+        remote.insert(remote.end(), {"--out", root("slurm"), videos.string()});
+        std::filesystem::create_directories(root("slurm"));
+        Timing slurm = OnSlurm(cli, remote, scratch / ("job" + std::to_string(n)));
+        std::printf("%-28s %9.2fs %9.2fs %9.2fx %4d/%d\n", batch.name, serial.seconds,
+                    slurm.seconds, serial.seconds / slurm.seconds, serial.exitCode, slurm.exitCode);
+        // The local parallel rows option, where this build has it (a usage error where not).
+        std::vector<std::string> parallel = local;
+        parallel.insert(parallel.begin() + 1 + static_cast<long>(batch.operation.size()),
+                        {"--jobs", "8"});
+        parallel[parallel.size() - 2] = root("jobs");
+        std::filesystem::create_directories(root("jobs"));
+        Timing jobs = Timed(parallel);
+        if (jobs.exitCode == 2) {
+            std::printf("%-28s %10s\n", "  local --jobs 8", "n/a");
+        } else {
+            std::printf("%-28s %9.2fs %10s %9.2fx %4d\n", "  local --jobs 8", jobs.seconds, "",
+                        serial.seconds / jobs.seconds, jobs.exitCode);
+        }
+        ++n;
+    }
+    std::filesystem::remove_all(scratch);
+    return 0;
+}

@@ -1,0 +1,135 @@
+#include "cluster/batch_manifest.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/file_system.h"
+
+namespace vantaro::cluster {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kManifestVersion = 1;
+
+json CellsJson(const core::ProcessingTask& task) {
+    json cells = json::object();
+    for (int c = 0; c < core::kColumnCount; ++c) {
+        cells[std::string(core::kColumnHeaders[c])] = task.cells[c];
+    }
+    return cells;
+}
+
+}  // namespace
+
+std::optional<std::string> ManifestJson(const BatchManifest& manifest, std::string* error) {
+    json rows = json::array();
+    for (const auto& row : manifest.rows) {
+        json steps = json::array();
+        for (const auto& step : row.steps) {
+            steps.push_back({{"argv", step.argv},
+                             {"output", step.output},
+                             {"outputArgument", step.outputArgument},
+                             {"intermediate", step.intermediate}});
+        }
+        rows.push_back({{"cells", CellsJson(row.task)}, {"steps", steps}});
+    }
+    json document = {{"version", kManifestVersion},
+                     {"operation", manifest.operation},
+                     {"options", manifest.options},
+                     {"rows", rows}};
+    try {
+        return document.dump(1) + "\n";
+    } catch (const json::exception& e) {
+        // JSON carries only UTF-8; a path with other bytes (a name from an old disk) could not
+        // reach the node unchanged.
+        if (error) *error = std::string("a path or option is not valid UTF-8: ") + e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<BatchManifest> ParseManifest(const std::string& text, std::string* error) {
+    try {
+        json document = json::parse(text);
+        if (document.value("version", 0) != kManifestVersion) {
+            if (error) *error = "not a batch manifest of this version";
+            return std::nullopt;
+        }
+        BatchManifest manifest;
+        manifest.operation = document.at("operation").get<std::string>();
+        manifest.options = document.at("options").get<std::map<std::string, std::string>>();
+        for (const auto& r : document.at("rows")) {
+            ManifestRow row;
+            const json& cells = r.at("cells");
+            for (int c = 0; c < core::kColumnCount; ++c) {
+                row.task.cells[c] = cells.value(std::string(core::kColumnHeaders[c]), "");
+            }
+            for (const auto& s : r.at("steps")) {
+                ManifestStep step;
+                step.argv = s.at("argv").get<std::vector<std::string>>();
+                step.output = s.at("output").get<std::string>();
+                step.outputArgument = s.at("outputArgument").get<std::size_t>();
+                step.intermediate = s.value("intermediate", false);
+                if (step.argv.empty() || step.outputArgument >= step.argv.size()) {
+                    if (error) *error = "a step names no output argument";
+                    return std::nullopt;
+                }
+                row.steps.push_back(std::move(step));
+            }
+            manifest.rows.push_back(std::move(row));
+        }
+        return manifest;
+    } catch (const json::exception& e) {
+        if (error) *error = e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error) {
+    namespace fs = std::filesystem;
+    const fs::path final(path);
+    // Hidden, and unique per writer: two tasks of a re-queued row may overlap.
+    const fs::path temporary = final.parent_path() / ("." + final.filename().string() + "." +
+                                                      std::to_string(platform::CurrentProcessId()));
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            if (error) *error = "cannot write " + temporary.string();
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code renameError;
+    fs::rename(temporary, final, renameError);
+    if (renameError) {
+        if (error) *error = "cannot rename to " + path + ": " + renameError.message();
+        fs::remove(temporary, renameError);
+        return false;
+    }
+    return true;
+}
+
+std::optional<BatchManifest> ReadManifest(const std::string& path, std::string* error) {
+    auto text = ReadWholeFile(path);
+    if (!text) {
+        if (error) *error = "cannot read " + path;
+        return std::nullopt;
+    }
+    return ParseManifest(*text, error);
+}
+
+}  // namespace vantaro::cluster

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/processing_list.h"
+
+namespace vantaro::cluster {
+
+// One tool run of a row. argv[0] names the tool only by its role: the node that runs the row
+// puts its own tool there, so no path of the submitting machine reaches a node.
+struct ManifestStep {
+    std::vector<std::string> argv;
+    // Where the step's result goes and which argument names it; the node writes it under a
+    // temporary name and renames it to this path when the step succeeded.
+    std::string output;
+    std::size_t outputArgument = 0;
+    // An intermediate result that a later step of the row reads and that is removed after it.
+    bool intermediate = false;
+};
+
+struct ManifestRow {
+    core::ProcessingTask task;
+    std::vector<ManifestStep> steps;
+};
+
+// A batch described for machines other than this one: the operation and the options it was
+// given, and every row with its cells and its steps.
+struct BatchManifest {
+    std::string operation;
+    std::map<std::string, std::string> options;
+    std::vector<ManifestRow> rows;
+};
+
+inline constexpr const char* kToolPlaceholder = "ffmpeg";
+
+// The manifest as JSON text (nothing when a text in it is not UTF-8), and back (nothing when the
+// text is not a manifest); error says why.
+std::optional<std::string> ManifestJson(const BatchManifest& manifest, std::string* error);
+std::optional<BatchManifest> ParseManifest(const std::string& json, std::string* error);
+
+// Reads and writes whole files; a file is written under a temporary name and then renamed, so a
+// reader on another machine never sees half of it.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error);
+
+std::optional<BatchManifest> ReadManifest(const std::string& path, std::string* error);
+
+}  // namespace vantaro::cluster

@@ -1,0 +1,131 @@
+#include "cluster/row_steps.h"
+
+#include <filesystem>
+
+#include "core/paths.h"
+#include "core/processing_context.h"
+#include "platform/file_system.h"
+
+namespace vantaro::cluster {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool ExplainsFailure(const std::string& status) {
+    return status == core::status::kUnauthorized || status == core::status::kInvalidData ||
+           status == core::status::kNotFound || status == core::status::kFailed ||
+           status == core::status::kStopped;
+}
+
+bool NonEmptyFile(const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error) && fs::file_size(path, error) > 0 && !error;
+}
+
+// The last line of the tool's output that says something, for the row's reason.
+class LastLine {
+  public:
+    void Feed(std::string_view chunk) {
+        pending_ += chunk;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            if (pending_[i] != '\n' && pending_[i] != '\r') continue;
+            Take(pending_.substr(start, i - start));
+            start = i + 1;
+        }
+        pending_.erase(0, start);
+    }
+    std::string Text() {
+        Take(pending_);
+        pending_.clear();
+        return last_;
+    }
+
+  private:
+    void Take(const std::string& line) {
+        if (line.find_first_not_of(" \t") != std::string::npos) last_ = line;
+    }
+    std::string pending_;
+    std::string last_;
+};
+
+}  // namespace
+
+std::string TemporaryOutputPath(const std::string& output) {
+    const fs::path path(output);
+    return (path.parent_path() /
+            ("." + path.stem().string() + ".part" + std::to_string(platform::CurrentProcessId()) +
+             path.extension().string()))
+        .string();
+}
+
+std::string RunPlannedSteps(core::ProcessingContext& context,
+                            const std::vector<ManifestStep>& steps, const std::string& tool,
+                            const std::atomic<bool>& stopRequested) {
+    constexpr int kRow = 0;
+    std::string reason;
+    std::vector<std::string> intermediates;
+    int stepsDone = 0;
+    LastLine lastLine;
+    auto shown = context.console;
+    context.console = [&](std::string_view chunk) {
+        lastLine.Feed(chunk);
+        if (shown) shown(chunk);
+    };
+    core::TakeUpRow(context, kRow);
+    for (const ManifestStep& step : steps) {
+        if (stopRequested) break;
+        const std::string temporary = TemporaryOutputPath(step.output);
+        std::vector<std::string> argv = step.argv;
+        argv[0] = tool;
+        argv[step.outputArgument] = core::ToolPathArgument(temporary);
+        core::StepOptions options;
+        options.output = temporary;
+        core::RunResult result = core::RunRowStep(context, argv, kRow, options).run;
+        std::error_code error;
+        const bool succeeded = result.started && !result.terminated && result.exitCode == 0 &&
+                               !stopRequested && NonEmptyFile(temporary);
+        if (succeeded) fs::rename(temporary, step.output, error);
+        if (!succeeded || error) {
+            fs::remove(temporary, error);
+            if (!result.started) {
+                reason = result.error;
+            } else if (result.exitCode == 0 && !stopRequested && !result.terminated) {
+                reason = "the tool wrote no output";
+            } else {
+                reason = lastLine.Text();
+            }
+            if (!ExplainsFailure(context.list.Cell(kRow, core::kStatus))) {
+                context.list.SetCell(kRow, core::kStatus, std::string(core::status::kFailed));
+            }
+            // As in a local chain, a failed step never costs the work before it: the last good
+            // intermediate result becomes the row's result.
+            if (!intermediates.empty() && !stopRequested) {
+                fs::rename(intermediates.back(), steps.back().output, error);
+                if (!error) {
+                    intermediates.pop_back();
+                    reason += "; the result of the first " + std::to_string(stepsDone) +
+                              " steps was kept as " + steps.back().output;
+                }
+            }
+            break;
+        }
+        ++stepsDone;
+        if (step.intermediate) intermediates.push_back(step.output);
+    }
+    for (const auto& path : intermediates) {
+        std::error_code error;
+        fs::remove(path, error);
+    }
+    if (stopRequested) {
+        context.list.SetCell(kRow, core::kStatus, std::string(core::status::kStopped));
+        reason = "stopped (scancel or the job's time limit)";
+    } else if (reason.empty()) {
+        context.list.SetCell(kRow, core::kStatus, std::string(core::status::kDone));
+    }
+    context.console = shown;
+    return reason;
+}
+
+}  // namespace vantaro::cluster

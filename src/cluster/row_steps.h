@@ -1,0 +1,31 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "cluster/batch_manifest.h"
+
+namespace vantaro::core {
+struct ProcessingContext;
+}
+
+namespace vantaro::cluster {
+
+// Runs a row's planned steps, one after another, on row 0 of the context's list (which holds
+// the row's cells), through the same step runner and output parser as a local batch. `tool`
+// takes the place of the placeholder in every step. Each result is written under a hidden
+// temporary name in its folder (real extension last) and renamed to its path only when the step
+// succeeded: the tool exited 0 and left a file that is not empty. A failed or stopped step
+// removes its temporary file and ends the row, keeping the last good intermediate result as the
+// row's result (a chain never loses the work before a failed step); other intermediate results
+// are removed at the end.
+// Returns why the row did not end "完成" (empty when it did).
+std::string RunPlannedSteps(core::ProcessingContext& context,
+                            const std::vector<ManifestStep>& steps, const std::string& tool,
+                            const std::atomic<bool>& stopRequested);
+
+// The hidden temporary name a step writes before its result is renamed into place.
+std::string TemporaryOutputPath(const std::string& output);
+
+}  // namespace vantaro::cluster

@@ -1,0 +1,128 @@
+#include "cluster/step_plan.h"
+
+#include "core/control_values.h"
+#include "core/drop_import.h"
+#include "core/paths.h"
+#include "core/processing_context.h"
+#include "operations/clip.h"
+#include "operations/conversion.h"
+#include "operations/effect_chain.h"
+#include "operations/effect_recipes.h"
+#include "operations/picture_in_picture.h"
+#include "operations/picture_watermark.h"
+#include "operations/subtitle_burn_in.h"
+#include "operations/tool_capabilities.h"
+#include "operations/watermark_removal.h"
+
+namespace vantaro::cluster {
+
+namespace {
+
+using namespace vantaro::operations;
+
+// Every builder names the output last, as one absolute path.
+ManifestStep StepOf(std::vector<std::string> argv, bool intermediate = false) {
+    ManifestStep step;
+    step.outputArgument = argv.size() - 1;
+    step.output = argv.back();
+    step.argv = std::move(argv);
+    step.intermediate = intermediate;
+    return step;
+}
+
+std::vector<ManifestStep> EffectSteps(const core::ControlValues& controls, const std::string& input,
+                                      const std::string& root, const std::string& stem) {
+    const std::string folder = core::JoinPath(root, kEffectsFolder);
+    const std::string ok = core::JoinPath(folder, stem + "_ok.mp4");
+    std::vector<int> checked;
+    for (const auto& recipe : EffectRecipes()) {
+        if (controls.Checked(recipe.checkBox)) checked.push_back(recipe.number);
+    }
+    const EffectSettings settings = ReadEffectSettings(controls);
+    std::vector<ManifestStep> steps;
+    std::string in = input;
+    for (std::size_t k = 0; k < checked.size(); ++k) {
+        const bool last = k + 1 == checked.size();
+        const std::string out =
+            last ? ok
+                 : core::JoinPath(folder, "." + stem + "_ok.step" + std::to_string(k + 1) + ".mp4");
+        steps.push_back(
+            StepOf(BuildEffectCommand(kToolPlaceholder, checked[k], settings, in, out), !last));
+        in = out;
+    }
+    return steps;
+}
+
+}  // namespace
+
+bool IsPlannableOperation(const std::string& operation) {
+    for (const char* name :
+         {"convert", "effects", "watermark", "delogo", "subtitle", "clip", "pip"}) {
+        if (operation == name) return true;
+    }
+    return false;
+}
+
+std::optional<std::vector<ManifestStep>> PlanRowSteps(const std::string& operation,
+                                                      const PlanSettings& settings,
+                                                      const core::ProcessingTask& task) {
+    core::ProcessingContext& context = *settings.context;
+    const core::ControlValues& c = context.controls;
+    auto cancelled = core::ClosingCheck(context);
+    const std::string input = task.cells[core::kVideoPath];
+    const std::string stem = core::FileStem(task.cells[core::kFileName]);
+    const std::string root = c.Text(kOutputRootControl);
+    const char* tool = kToolPlaceholder;
+    using Steps = std::vector<ManifestStep>;
+    if (operation == "convert") {
+        auto extension = OutputExtension(static_cast<int>(c.Number(kFormatControl)));
+        return Steps{
+            StepOf(BuildConversionCommand(tool, input, root, stem, extension.value_or(".mp4")))};
+    }
+    if (operation == "effects") return EffectSteps(c, input, root, stem);
+    if (operation == "watermark") {
+        auto position =
+            OverlayPositionFromBoxes(context, kWatermarkPositionBoxes, settings.tool, input);
+        if (!position) return std::nullopt;
+        return Steps{StepOf(BuildWatermarkCommand(tool, input, c.Text(kLogoPathControl),
+                                                  static_cast<int>(c.Number(kPresetControl)),
+                                                  *position, root, stem))};
+    }
+    if (operation == "delogo") {
+        RemovalRectangle rectangle{c.Text(kRemovalBoxes[0]), c.Text(kRemovalBoxes[1]),
+                                   c.Text(kRemovalBoxes[2]), c.Text(kRemovalBoxes[3]),
+                                   c.Text(kRemovalBoxes[4])};
+        auto encoder = HardwareH264Encoder(settings.tool, context.runner, cancelled);
+        auto withBand = DelogoTakesBand(settings.tool, context.runner, cancelled);
+        if (!encoder || !withBand) return std::nullopt;
+        return Steps{
+            StepOf(BuildRemovalCommand(tool, input, RectangleText(rectangle, *withBand),
+                                       c.Checked(kShowFrameControl), encoder->name, root, stem))};
+    }
+    if (operation == "subtitle") {
+        const int choice = static_cast<int>(c.Number(kEncoderChoiceControl));
+        std::string encoder = "libx264";
+        if (choice == 0) {
+            auto hardware = HardwareH264Encoder(settings.tool, context.runner, cancelled);
+            if (!hardware) return std::nullopt;
+            encoder = hardware->name;
+        }
+        return Steps{
+            StepOf(BuildSubtitleCommand(tool, input, choice, encoder, SubtitleOptionArguments(c),
+                                        settings.subtitleCopy, root, stem))};
+    }
+    if (operation == "clip") {
+        return Steps{StepOf(BuildClipCommand(tool, input, c.Text(kClipStartControl),
+                                             c.Text(kClipEndControl), root, stem))};
+    }
+    if (operation == "pip") {
+        auto position =
+            OverlayPositionFromBoxes(context, kInsetPositionBoxes, settings.tool, input);
+        if (!position) return std::nullopt;
+        return Steps{StepOf(BuildPictureInPictureCommand(tool, input, c.Text(kInsetPathControl),
+                                                         *position, root, stem))};
+    }
+    return Steps{};
+}
+
+}  // namespace vantaro::cluster

@@ -1,0 +1,121 @@
+#include "core/output_plan.h"
+
+#include <filesystem>
+#include <map>
+
+#include "platform/file_path.h"
+#include "platform/file_system.h"
+
+namespace vantaro::core {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FileName(const std::string& path) {
+    return platform::PathText(platform::FilePath(path).filename());
+}
+
+// The keys under which a path is known: the file itself when it exists, and its folder's
+// identity with its name (or, for a folder not there yet, its normalised text).
+std::vector<std::string> KeysOf(const std::string& path, const FileIdLookup& lookup) {
+    std::vector<std::string> keys;
+    // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) about a literal + string.
+    auto key = [](char kind, const std::string& text) {
+        std::string result(1, kind);
+        result += text;
+        return result;
+    };
+    if (auto id = lookup(path)) {
+        keys.push_back(key('F', std::to_string(id->device) + ":" + std::to_string(id->inode)));
+    }
+    const fs::path p = platform::FilePath(path).lexically_normal();
+    const std::string parent = platform::PathText(p.parent_path());
+    if (auto folder = lookup(parent.empty() ? "." : parent)) {
+        keys.push_back(key('D', std::to_string(folder->device) + ":" +
+                                    std::to_string(folder->inode) + "/" +
+                                    platform::PathText(p.filename())));
+    } else {
+        keys.push_back(key('T', platform::PathText(p)));
+    }
+    return keys;
+}
+
+}  // namespace
+
+std::optional<FileId> LookUpFileId(const std::string& path) {
+    auto identity = platform::IdentifyFile(path);
+    if (!identity) return std::nullopt;
+    return FileId{identity->volume, identity->index};
+}
+
+std::string NumberedPath(const std::string& path, int number) {
+    const auto slash = path.find_last_of('/');
+    const auto nameStart = slash == std::string::npos ? 0 : slash + 1;
+    auto dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart) dot = path.size();
+    return path.substr(0, dot) + " (" + std::to_string(number) + ")" + path.substr(dot);
+}
+
+std::vector<RowOutputs> PlanOutputs(const std::vector<PlanRow>& rows,
+                                    const std::vector<std::string>& otherInputs,
+                                    const FileIdLookup& lookup) {
+    // Key -> who holds it, in words for the note.
+    std::map<std::string, std::string> taken;
+    auto hold = [&](const std::string& path, const std::string& holder) {
+        for (auto& key : KeysOf(path, lookup)) taken.emplace(key, holder);
+    };
+    auto holderOf = [&](const std::string& path) -> const std::string* {
+        for (auto& key : KeysOf(path, lookup)) {
+            auto found = taken.find(key);
+            if (found != taken.end()) return &found->second;
+        }
+        return nullptr;
+    };
+    for (const auto& row : rows) hold(row.source, "本批次的输入文件");
+    for (const auto& input : otherInputs) hold(input, "本批次的输入文件");
+
+    std::vector<RowOutputs> plan;
+    plan.reserve(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        RowOutputs outputs;
+        outputs.source = rows[r].source;
+        for (const auto& wanted : rows[r].wanted) {
+            std::string path = wanted;
+            const std::string* holder = holderOf(path);
+            const std::string firstHolder = holder ? *holder : std::string();
+            for (int number = 2; holder; ++number) {
+                path = NumberedPath(wanted, number);
+                holder = holderOf(path);
+            }
+            if (path != wanted) {
+                outputs.notes.push_back(FileName(rows[r].source) + " 的输出 " + FileName(wanted) +
+                                        " 与" + firstHolder + "同名，改为 " + FileName(path));
+            }
+            hold(path, "第 " + std::to_string(r + 1) + " 行的输出");
+            outputs.paths.push_back(path);
+        }
+        plan.push_back(std::move(outputs));
+    }
+    return plan;
+}
+
+void PlannedOutputs::Set(std::vector<RowOutputs> rows) {
+    std::lock_guard lock(mutex_);
+    rows_ = std::move(rows);
+}
+
+void PlannedOutputs::Clear() {
+    Set({});
+}
+
+std::optional<std::string> PlannedOutputs::For(int row, const std::string& source,
+                                               std::size_t output) const {
+    std::lock_guard lock(mutex_);
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return std::nullopt;
+    const auto& planned = rows_[static_cast<std::size_t>(row)];
+    if (planned.source != source || output >= planned.paths.size()) return std::nullopt;
+    return planned.paths[output];
+}
+
+}  // namespace vantaro::core

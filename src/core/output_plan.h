@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantaro::core {
+
+// A file's identity on this machine: two paths name one file exactly when these match, whatever
+// their texts (links, "..", a folder reached twice).
+struct FileId {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+using FileIdLookup = std::function<std::optional<FileId>(const std::string& path)>;
+// stat(2): nothing when the path names nothing.
+std::optional<FileId> LookUpFileId(const std::string& path);
+
+// One row of a batch as the planner sees it: its source and the outputs the operation's naming
+// rule gives it (one for every operation today).
+struct PlanRow {
+    std::string source;
+    std::vector<std::string> wanted;
+};
+
+// Where one row writes: `paths` in the order of `wanted`, each either the wanted path or one
+// numbered " (2)", " (3)"… before its extension; `notes` says why for every renamed one.
+struct RowOutputs {
+    std::string source;
+    std::vector<std::string> paths;
+    std::vector<std::string> notes;
+};
+
+// The outputs of every row of a batch, fixed before it starts. A wanted path is taken, and
+// numbered, when it is any input of the batch (the rows' sources and `otherInputs`, compared by
+// device and inode) or another row's output (compared by the folder's identity and the name);
+// earlier rows keep their names. A file at a wanted path that is no input (left by an earlier
+// run) is replaced as usual. Pure apart from `lookup`.
+std::vector<RowOutputs> PlanOutputs(const std::vector<PlanRow>& rows,
+                                    const std::vector<std::string>& otherInputs,
+                                    const FileIdLookup& lookup = LookUpFileId);
+
+// "dir/x.mp4" numbered 2 is "dir/x (2).mp4"; a name without extension gets the number at its end.
+std::string NumberedPath(const std::string& path, int number);
+
+// The plan of the batch in progress, shared with its workers (one batch at a time). A worker
+// asks for its row and gets nothing when the row is not the one planned (the list changed).
+class PlannedOutputs {
+  public:
+    void Set(std::vector<RowOutputs> rows);
+    void Clear();
+    std::optional<std::string> For(int row, const std::string& source,
+                                   std::size_t output = 0) const;
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<RowOutputs> rows_;
+};
+
+}  // namespace vantaro::core

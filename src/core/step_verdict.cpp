@@ -1,0 +1,179 @@
+#include "core/step_verdict.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "core/processing_list.h"
+#include "core/processing_output_parser.h"
+#include "core/text_rules.h"
+
+namespace vantaro::core {
+
+namespace {
+
+// Phrases by which the tool tells that its output could not be written. ffmpeg 5.1 says some of
+// them and still exits 0 (a full disk while writing the trailer), so they are read whatever the
+// exit code. `onOutput`: only on a line that names the output (the same words about an input are
+// the input's trouble).
+struct WriteFailurePhrase {
+    std::string_view phrase;
+    bool diskFull;
+    bool onOutput;
+};
+constexpr WriteFailurePhrase kWriteFailurePhrases[] = {
+    {"No space left on device", true, false}, {"Disk quota exceeded", true, false},
+    {"File too large", false, false},         {"Read-only file system", false, false},
+    {"Error writing trailer", false, false},  {"Error closing file", false, false},
+    {"Could not write header", false, false}, {"Error muxing a packet", false, false},
+    {"Conversion failed!", false, false},     {"Invalid argument", false, true},
+    {"Input/output error", false, true},      {"Permission denied", false, true},
+};
+
+// Words of a line that reports an error, lower case.
+constexpr std::string_view kErrorWords[] = {
+    "error",    "invalid",       "failed",    "no such",    "denied",     "not found",
+    "unable",   "cannot",        "could not", "matches no", "unknown",    "unrecognized",
+    "no space", "not supported", "too large", "does not",   "no streams", "missing",
+};
+
+bool StartsWith(std::string_view text, std::string_view head) {
+    return text.substr(0, head.size()) == head;
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+bool IsProgressLine(std::string_view line) {
+    return StartsWith(line, "frame=") || StartsWith(line, "size=");
+}
+
+bool IsParserErrorStatus(std::string_view status) {
+    return status == status::kUnauthorized || status == status::kInvalidData ||
+           status == status::kNotFound;
+}
+
+std::string SecondsText(double seconds) {
+    return TwoDecimalsText(seconds);
+}
+
+}  // namespace
+
+StepWatch::StepWatch(std::string output, std::vector<std::string> paths)
+    : output_(std::move(output)), paths_(std::move(paths)) {
+    auto slash = output_.find_last_of('/');
+    outputName_ = slash == std::string::npos ? output_ : output_.substr(slash + 1);
+    // Longest first, so that a path holding another is taken out whole.
+    std::sort(paths_.begin(), paths_.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    paths_.erase(std::remove_if(paths_.begin(), paths_.end(),
+                                [](const std::string& p) { return p.size() < 2; }),
+                 paths_.end());
+}
+
+void StepWatch::Feed(std::string_view chunk) {
+    while (!chunk.empty()) {
+        auto end = chunk.find_first_of("\r\n");
+        if (end == std::string_view::npos) {
+            partial_.append(chunk);
+            return;
+        }
+        partial_.append(chunk.substr(0, end));
+        Line(partial_);
+        partial_.clear();
+        chunk.remove_prefix(end + 1);
+    }
+}
+
+void StepWatch::Finish() {
+    if (!partial_.empty()) Line(partial_);
+    partial_.clear();
+}
+
+void StepWatch::Line(std::string_view raw) {
+    if (raw.empty()) return;
+    // The tool's own duration line is the only place a duration is read from; a file name
+    // printed elsewhere may carry any text.
+    if (inputSeconds_ < 0 && StartsWith(raw, "  Duration: ")) {
+        std::string_view clock = raw.substr(12, 11);
+        if (clock.size() == 11 && clock[2] == ':' && clock[5] == ':') {
+            inputSeconds_ = ClockSeconds(clock);
+        }
+    }
+    if (IsProgressLine(raw)) {
+        auto at = raw.rfind("time=");
+        if (at != std::string_view::npos) {
+            std::string_view clock = raw.substr(at + 5, 11);
+            if (clock.size() == 11 && clock[2] == ':') outputSeconds_ = ClockSeconds(clock);
+        }
+        return;
+    }
+    // Every path of the command taken out, so that its text never reads as a phrase.
+    std::string line(raw);
+    const bool namesOutput = !outputName_.empty() && line.find(outputName_) != std::string::npos;
+    for (const auto& path : paths_) {
+        for (auto at = line.find(path); at != std::string::npos; at = line.find(path, at)) {
+            line.replace(at, path.size(), "…");
+        }
+    }
+    if (StartsWith(line, "Input #") || StartsWith(line, "Output #")) return;
+    for (const auto& entry : kWriteFailurePhrases) {
+        if (line.find(entry.phrase) == std::string::npos) continue;
+        if (entry.onOutput && !namesOutput) continue;
+        if (writeFailure_.empty() || entry.diskFull) writeFailure_ = std::string(raw);
+        diskFull_ = diskFull_ || entry.diskFull;
+    }
+    const std::string lower = Lower(line);
+    for (auto word : kErrorWords) {
+        if (lower.find(word) != std::string::npos) {
+            lastError_ = std::string(raw);
+            break;
+        }
+    }
+}
+
+StepVerdict JudgeStep(const StepWatch& watch, const RunResult& run, long long outputSize,
+                      std::string_view statusNow, bool keepsLength) {
+    StepVerdict verdict;
+    auto fail = [&](std::string_view status, std::string reason) {
+        verdict.status = std::string(status);
+        verdict.reason = std::move(reason);
+        return verdict;
+    };
+    const std::string errorLine = watch.LastErrorLine();
+    if (!run.started) return fail(status::kFailed, "无法启动工具：" + run.error);
+    if (run.stalled) return fail(status::kFailed, std::string(kStalledReason));
+    if (run.terminated) return fail(status::kStopped, "已被停止");
+    if (watch.DiskFull()) return fail(status::kFailed, std::string(kDiskFullReason));
+    if (run.exitCode != 0) {
+        std::string reason = errorLine;
+        if (reason.empty()) {
+            reason = run.exitCode > 128 && run.exitCode <= 128 + 64
+                         ? "工具被信号 " + std::to_string(run.exitCode - 128) + " 结束"
+                         : "工具退出码 " + std::to_string(run.exitCode);
+        }
+        return fail(IsParserErrorStatus(statusNow) ? statusNow : status::kFailed, reason);
+    }
+    if (watch.WriteFailed()) return fail(status::kFailed, watch.WriteFailureLine());
+    if (outputSize < 0) {
+        return fail(status::kFailed, errorLine.empty() ? "没有写出输出文件" : errorLine);
+    }
+    if (outputSize == 0) {
+        return fail(status::kFailed, errorLine.empty() ? "输出文件是空的" : errorLine);
+    }
+    verdict.succeeded = true;
+    verdict.status = std::string(status::kDone);
+    const double in = watch.InputSeconds();
+    const double out = watch.OutputSeconds();
+    if (keepsLength && in > 0 && out >= 0 && out < in * 0.9 && in - out > 1.0) {
+        verdict.warning = "输出只有 " + SecondsText(out) + " 秒，输入有 " + SecondsText(in) +
+                          " 秒：源文件可能不完整";
+    }
+    return verdict;
+}
+
+}  // namespace vantaro::core

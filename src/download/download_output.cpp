@@ -1,0 +1,76 @@
+#include "download/download_output.h"
+
+#include <filesystem>
+
+#include "core/paths.h"
+#include "platform/file_path.h"
+#include "platform/file_system.h"
+
+namespace vantaro::download {
+
+namespace {
+
+// What the tool prints when it could not write its output. It may still exit 0 after some of
+// them (a full disk while writing the trailer), so they are looked for in the output.
+constexpr std::string_view kWriteFailurePhrases[] = {
+    "No space left on device",      "Error writing trailer",
+    "av_interleaved_write_frame()", "Error submitting a packet to the muxer",
+    "Conversion failed!",
+};
+constexpr std::string_view kDiskFull = "No space left on device";
+
+bool IsProgressLine(std::string_view line) {
+    return line.rfind("frame=", 0) == 0 || line.rfind("size=", 0) == 0;
+}
+
+}  // namespace
+
+std::string TemporaryOutputPath(const std::string& finalPath) {
+    const std::filesystem::path path = platform::FilePath(finalPath);
+    // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) about a literal + string.
+    std::string hidden = ".";
+    hidden += platform::PathText(path.stem());
+    hidden += ".vantaro-" + std::to_string(platform::CurrentProcessId()) + ".part";
+    hidden += platform::PathText(path.extension());
+    return core::SiblingPath(finalPath, hidden);
+}
+
+std::string WriteFailureReason(std::string_view outputLine) {
+    if (outputLine.find(kDiskFull) != std::string_view::npos) return "磁盘空间不足";
+    for (std::string_view phrase : kWriteFailurePhrases) {
+        if (outputLine.find(phrase) != std::string_view::npos) {
+            return "写入失败：" + std::string(outputLine);
+        }
+    }
+    return {};
+}
+
+void ToolLines::Feed(std::string_view chunk) {
+    while (!chunk.empty()) {
+        const std::size_t end = chunk.find_first_of("\r\n");
+        const std::string_view line = chunk.substr(0, end);
+        const auto first = line.find_first_not_of(' ');
+        if (first != std::string_view::npos && !IsProgressLine(line.substr(first))) {
+            last_ = std::string(line.substr(first));
+            if (writeFailure_.empty()) writeFailure_ = WriteFailureReason(last_);
+        }
+        if (end == std::string_view::npos) break;
+        chunk.remove_prefix(end + 1);
+    }
+}
+
+OutputNames::OutputNames(const std::vector<std::string>& names)
+    : reserved_(names.begin(), names.end()) {}
+
+std::string OutputNames::Take(const std::string& name) {
+    std::string chosen = name;
+    for (int n = 2; taken_.count(chosen); ++n) {
+        chosen = name + " (" + std::to_string(n) + ")";
+        // A name that a later row has of its own stays that row's.
+        if (reserved_.count(chosen)) chosen = name;
+    }
+    taken_.insert(chosen);
+    return chosen;
+}
+
+}  // namespace vantaro::download

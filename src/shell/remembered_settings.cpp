@@ -1,0 +1,150 @@
+#include "shell/remembered_settings.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <array>
+#include <string_view>
+
+#include "core/control_values.h"
+#include "shell/controls.h"
+#include "shell/main_window.h"
+
+namespace vantaro::shell {
+
+namespace {
+
+const QString kOnKey = QStringLiteral("remember");
+const QString kGeometryKey = QStringLiteral("window/geometry");
+const QString kControlsGroup = QStringLiteral("controls");
+
+// Boxes that hold one task's input or a path derived from another box, not a choice.
+constexpr std::array<std::string_view, 4> kNotKept = {"编辑框_地址", "编辑框_文件名",
+                                                      "编辑框_去水印保存目录", kRememberControl};
+
+bool IsKept(const QWidget* control) {
+    const QString name = control->objectName();
+    // Unnamed children and Qt's own parts (a spin box's line edit) are not controls.
+    if (name.isEmpty() || name.startsWith(QStringLiteral("qt_"))) return false;
+    const QByteArray utf8 = name.toUtf8();
+    for (std::string_view skipped : kNotKept) {
+        if (std::string_view(utf8.constData(), utf8.size()) == skipped) return false;
+    }
+    return true;
+}
+
+QString ValueOf(QWidget* control) {
+    if (auto* picker = qobject_cast<ColorPicker*>(control)) {
+        return QString::number(picker->ColorValue());
+    }
+    if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    if (auto* box = qobject_cast<QComboBox*>(control)) return QString::number(box->currentIndex());
+    if (auto* box = qobject_cast<QSpinBox*>(control)) return QString::number(box->value());
+    if (auto* box = qobject_cast<QDoubleSpinBox*>(control)) return QString::number(box->value());
+    if (auto* box = qobject_cast<QLineEdit*>(control)) return box->text();
+    return {};
+}
+
+void SetValue(QWidget* control, const QString& value) {
+    if (auto* picker = qobject_cast<ColorPicker*>(control)) {
+        picker->SetColorValue(value.toUInt());
+    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        box->setChecked(value == QStringLiteral("1"));
+    } else if (auto* box = qobject_cast<QComboBox*>(control)) {
+        const int index = value.toInt();
+        if (index >= 0 && index < box->count()) box->setCurrentIndex(index);
+    } else if (auto* box = qobject_cast<QSpinBox*>(control)) {
+        box->setValue(value.toInt());
+    } else if (auto* box = qobject_cast<QDoubleSpinBox*>(control)) {
+        box->setValue(value.toDouble());
+    } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
+        box->setText(value);
+    }
+}
+
+QCheckBox* RememberBox(const MainWindow& window) {
+    return Control<QCheckBox>(&window, kRememberControl);
+}
+
+}  // namespace
+
+RememberedSettings::RememberedSettings(MainWindow& window) : QObject(&window), window_(window) {
+    QCheckBox* box = RememberBox(window_);
+    if (!box) return;
+    if (QSettings(FilePath(), QSettings::IniFormat).value(kOnKey).toBool()) Restore();
+    connect(box, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) {
+            Save();
+        } else {
+            Forget();
+        }
+    });
+}
+
+QString RememberedSettings::FilePath() {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QDir(config).filePath(QStringLiteral("Vantaro/vantaro.conf"));
+}
+
+QList<QWidget*> RememberedSettings::KeptControls() const {
+    // The operation pages with 软件设置, the output root beside them, and the recording and
+    // download tabs.
+    const QList<QWidget*> roots = {window_.processing->operations, window_.recording,
+                                   window_.download};
+    QList<QWidget*> kept = {window_.processing->outputRoot};
+    for (QWidget* root : roots) {
+        for (QWidget* control : root->findChildren<QWidget*>()) {
+            const bool valued =
+                qobject_cast<QLineEdit*>(control) || qobject_cast<QCheckBox*>(control) ||
+                qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control) ||
+                qobject_cast<ColorPicker*>(control);
+            if (valued && IsKept(control)) kept.push_back(control);
+        }
+    }
+    return kept;
+}
+
+void RememberedSettings::Save() {
+    const QCheckBox* box = RememberBox(window_);
+    if (!box || !box->isChecked()) return;
+    QSettings settings(FilePath(), QSettings::IniFormat);
+    settings.clear();
+    settings.setValue(kOnKey, true);
+    settings.setValue(kGeometryKey, window_.saveGeometry());
+    settings.beginGroup(kControlsGroup);
+    for (QWidget* control : KeptControls()) {
+        settings.setValue(control->objectName(), ValueOf(control));
+    }
+    settings.endGroup();
+    settings.sync();
+}
+
+void RememberedSettings::Restore() {
+    QSettings settings(FilePath(), QSettings::IniFormat);
+    window_.restoreGeometry(settings.value(kGeometryKey).toByteArray());
+    settings.beginGroup(kControlsGroup);
+    for (QWidget* control : KeptControls()) {
+        const QVariant value = settings.value(control->objectName());
+        if (value.isValid()) SetValue(control, value.toString());
+    }
+    settings.endGroup();
+    RememberBox(window_)->setChecked(true);
+}
+
+void RememberedSettings::Forget() {
+    QFile::remove(FilePath());
+}
+
+bool KeepsRememberedFolder(const core::ControlValues& controls, const QLineEdit* box) {
+    return controls.Text(kRememberControl) == "1" && !box->text().isEmpty();
+}
+
+}  // namespace vantaro::shell

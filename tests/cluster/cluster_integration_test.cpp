@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "cluster/job_folder.h"
+#include "test_support.h"
+
+namespace vantaro {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Every wait on Slurm is bounded, so a broken cluster fails a test instead of hanging it.
+constexpr const char* kWaitLimit = "180";
+
+std::string SlurmMissing() {
+    if (test::Ffmpeg().empty()) return "ffmpeg is not installed";
+    if (!std::getenv("SLURM_CONF")) {
+        return "no Slurm for the tests (scripts/with-test-services starts one where slurm-wlm "
+               "and munge are installed)";
+    }
+    auto info = test::RunProgram({"sinfo", "--noheader"});
+    if (info.exitCode != 0) return "Slurm does not answer: " + info.output;
+    return {};
+}
+
+// A batch on the test cluster: clips in a folder, the output root and the job folder, and the
+// job cancelled at the end whatever happened.
+class ClusterBatch {
+  public:
+    ClusterBatch() {
+        fs::create_directories(dir.Path() / "in");
+        fs::create_directories(dir.Path() / "out");
+    }
+    ~ClusterBatch() {
+        if (submitted) test::RunProgram({test::Cli(), "slurm-cancel", JobDir()});
+    }
+    std::string JobDir() const { return dir / "job"; }
+    std::string In(const std::string& name) const { return (dir.Path() / "in" / name).string(); }
+    std::string Out(const std::string& name) const {
+        return (dir.Path() / "out" / "已转码" / name).string();
+    }
+    // Submits a conversion of the input folder; true when Slurm took it.
+    bool Submit(const std::string& maxParallel) {
+        auto result = test::RunProgramStdout(
+            {test::Cli(), "convert", "--slurm", "--max-parallel", maxParallel, "--job-dir",
+             JobDir(), "--out", dir / "out", "--format", "mkv", "--json", dir / "in"});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        if (result.exitCode != 0) return false;
+        json answer = json::parse(result.output);
+        EXPECT_EQ(answer.at("jobDir"), JobDir());
+        submitted = true;
+        return true;
+    }
+    // slurm-status --wait --json: its exit code and the rows by file name.
+    int WaitForRows(std::map<std::string, std::string>* statusByName) {
+        auto result = test::RunProgramStdout(
+            {"timeout", kWaitLimit, test::Cli(), "slurm-status", JobDir(), "--wait", "--json"});
+        EXPECT_NE(result.exitCode, 124) << "slurm-status --wait did not end in time";
+        json rows = json::parse(result.output).at("rows");
+        for (const auto& row : rows) {
+            (*statusByName)[row.at("文件名称").get<std::string>()] = row.at("状态");
+        }
+        return result.exitCode;
+    }
+    std::vector<std::string> OutputFolderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.Path() / "out" / "已转码")) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    test::TempDir dir;
+    bool submitted = false;
+};
+
+}  // namespace
+
+TEST(ClusterBatch, SixClipsWithHostileNamesRunAsAnArrayAndComeBackDone) {
+    if (auto missing = SlurmMissing(); !missing.empty()) GTEST_SKIP() << missing;
+    ClusterBatch batch;
+    const std::vector<std::string> stems = {"plain",          "it's",     "say \"hi\"",
+                                            "$(touch pwned)", "-leading", "two  spaces"};
+    for (const auto& stem : stems) ASSERT_TRUE(test::MakeClip(batch.In(stem + ".mp4"), 1));
+    ASSERT_TRUE(batch.Submit("3"));
+
+    // The names reach the manifest unchanged, each path one argument of its step.
+    json manifest = json::parse(std::ifstream(batch.JobDir() + "/manifest.json"));
+    std::set<std::string> inputs;
+    for (const auto& row : manifest.at("rows")) {
+        for (const auto& arg : row.at("steps")[0].at("argv")) inputs.insert(arg);
+    }
+    for (const auto& stem : stems) EXPECT_TRUE(inputs.count(batch.In(stem + ".mp4"))) << stem;
+
+    std::map<std::string, std::string> status;
+    EXPECT_EQ(batch.WaitForRows(&status), 0);
+    ASSERT_EQ(status.size(), stems.size());
+    for (const auto& stem : stems) {
+        EXPECT_EQ(status[stem + ".mp4"], "完成") << stem;
+        auto probe = test::Probe(batch.Out(stem + ".mkv"));
+        EXPECT_TRUE(probe.ok && probe.hasVideo && probe.hasAudio) << stem;
+        EXPECT_NEAR(probe.duration, 1.0, 0.2) << stem;
+    }
+    EXPECT_EQ(batch.OutputFolderEntries().size(), stems.size());
+    EXPECT_FALSE(fs::exists(batch.JobDir() + "/pwned"));
+    EXPECT_FALSE(fs::exists(batch.dir / "pwned"));
+}
+
+TEST(ClusterBatch, ACorruptInputEndsItsRowInvalidAndTheBatchExitsOne) {
+    if (auto missing = SlurmMissing(); !missing.empty()) GTEST_SKIP() << missing;
+    ClusterBatch batch;
+    ASSERT_TRUE(test::MakeClip(batch.In("good.mp4"), 1));
+    std::ofstream(batch.In("broken.mp4")) << std::string(4096, 'x');
+    ASSERT_TRUE(batch.Submit("2"));
+    std::map<std::string, std::string> status;
+    EXPECT_EQ(batch.WaitForRows(&status), 1);
+    EXPECT_EQ(status["good.mp4"], "完成");
+    EXPECT_EQ(status["broken.mp4"], "数据无效");
+    EXPECT_EQ(batch.OutputFolderEntries(), std::vector<std::string>{"good.mkv"});
+}
+
+TEST(ClusterBatch, ACancelStopsTheRestAndLeavesNoHalfWrittenOutput) {
+    if (auto missing = SlurmMissing(); !missing.empty()) GTEST_SKIP() << missing;
+    ClusterBatch batch;
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) {
+        ASSERT_TRUE(test::MakeClip(batch.In(name), 3));
+    }
+    // The tool reads its input at its own pace, so a row takes as long as its clip plays and the
+    // cancel lands while a row is being written. The nodes inherit the environment of sbatch.
+    const std::string slowTool = batch.dir / "slow-ffmpeg";
+    std::ofstream(slowTool) << "#!/bin/sh\nexec \"$VANTARO_REAL_FFMPEG\" -re \"$@\"\n";
+    fs::permissions(slowTool, fs::perms::owner_all);
+    ::setenv("VANTARO_REAL_FFMPEG", test::Ffmpeg().c_str(), 1);
+    ::setenv("VANTARO_FFMPEG", slowTool.c_str(), 1);
+    const bool submitted = batch.Submit("1");
+    ::unsetenv("VANTARO_FFMPEG");
+    ASSERT_TRUE(submitted);
+
+    // Row 0 done and row 1 under way for a moment.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    auto rowState = [&](int index) { return cluster::ReadRowResult(batch.JobDir(), index); };
+    while (std::chrono::steady_clock::now() < limit) {
+        auto first = rowState(0);
+        if (first && first->ended && rowState(1)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(rowState(1)) << "the second row never started";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    auto cancel = test::RunProgram({test::Cli(), "slurm-cancel", batch.JobDir()});
+    ASSERT_EQ(cancel.exitCode, 0) << cancel.output;
+
+    std::map<std::string, std::string> status;
+    EXPECT_EQ(batch.WaitForRows(&status), 1);
+    EXPECT_EQ(status["a.mp4"], "完成");
+    EXPECT_EQ(status["b.mp4"], "已停止");
+    EXPECT_EQ(status["c.mp4"], "已停止");
+    // The running row heard the cancel itself: it stopped its tool and said so.
+    auto stopped = rowState(1);
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(stopped->ended);
+    EXPECT_EQ(stopped->task.cells[core::kStatus], "已停止");
+    // Only the finished row has a file, and it plays to its end; no temporary file is left.
+    EXPECT_EQ(batch.OutputFolderEntries(), std::vector<std::string>{"a.mkv"});
+    EXPECT_NEAR(test::Probe(batch.Out("a.mkv")).duration, 3.0, 0.3);
+}
+
+TEST(ClusterBatch, SubmissionRefusalsGiveExitTwo) {
+    ClusterBatch batch;
+    ASSERT_TRUE(test::MakeClip(batch.In("a.mp4"), 1));
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"convert", "--job-dir", batch.JobDir(), batch.In("")}, "goes with --slurm"},
+        {{"convert", "--slurm", "--max-parallel", "0", batch.In("")}, "--max-parallel"},
+        {{"probe", "--slurm", batch.In("a.mp4")}, "processing operations"},
+        {{"slurm-status", batch.dir / "nowhere"}, "cannot read"},
+        {{"run-row", batch.dir / "nowhere/manifest.json", "0"}, "cannot read"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {test::Cli()};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        auto result = test::RunProgram(argv);
+        EXPECT_EQ(result.exitCode, 2) << result.output;
+        EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+    }
+    // Without Slurm's commands on PATH the submission says so and leaves no job folder.
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    ::setenv("PATH", (batch.dir / "empty").c_str(), 1);
+    ::setenv("VANTARO_FFMPEG", test::Ffmpeg().c_str(), 1);
+    auto result = test::RunProgram({test::Cli(), "convert", "--slurm", "--job-dir", batch.JobDir(),
+                                    "--out", batch.dir / "out", batch.In("")});
+    ::setenv("PATH", saved.c_str(), 1);
+    ::unsetenv("VANTARO_FFMPEG");
+    EXPECT_EQ(result.exitCode, 2) << result.output;
+    EXPECT_NE(result.output.find("sbatch"), std::string::npos) << result.output;
+    EXPECT_FALSE(fs::exists(batch.JobDir()));
+}
+
+}  // namespace vantaro

@@ -1,0 +1,415 @@
+// The window as a desktop program on Qt's offscreen platform: work added through the file
+// dialogs' seam and the command line, one window per user, where results go, settings kept on
+// request, and closing while something is at work.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core/processing_context.h"
+#include "gui_test_support.h"
+#include "shell/add_work.h"
+#include "shell/controls.h"
+#include "shell/desktop.h"
+#include "shell/instance_channel.h"
+#include "shell/main_window.h"
+#include "shell/remembered_settings.h"
+#include "shell/tray_icon.h"
+#include "test_support.h"
+
+namespace vantaro::shell {
+namespace {
+
+using test::Cell;
+using test::WaitFor;
+
+void Touch(const std::string& path) {
+    std::ofstream(path) << "x";
+}
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Sets an environment variable for the life of a test.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class DesktopTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::GuiApp();
+        Start(run.Path().string());
+    }
+    void TearDown() override {
+        test::CloseNotices();
+        desktop.reset();
+    }
+    void Start(const std::string& runDirectory) {
+        desktop.reset();
+        desktop = std::make_unique<Desktop>(runDirectory);
+        window = &desktop->Window();
+        window->show();
+        model = window->processing->list->model();
+    }
+    template <typename T>
+    T* Find(const char* name) {
+        T* control = Control<T>(window, name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    // The list's rows as the view shows them, once its queued change notices have arrived.
+    QStringList Names() const {
+        QApplication::processEvents();
+        QStringList names;
+        for (int row = 0; row < model->rowCount(); ++row) names << Cell(model, row, 2);
+        return names;
+    }
+    std::string Value(const char* control) { return desktop->Context().controls.Text(control); }
+
+    test::TempDir run;
+    std::unique_ptr<Desktop> desktop;
+    MainWindow* window = nullptr;
+    QAbstractItemModel* model = nullptr;
+};
+
+TEST_F(DesktopTest, FilesAndFoldersPickedInTheDialogsAreAddedAsADrop) {
+    test::TempDir videos;
+    test::TempDir other;
+    for (const char* name : {"b.mkv", "a.mp4", "notes.txt"}) Touch(videos / name);
+    for (const char* name : {"c.ts", "d.flv"}) Touch(other / name);
+    AddWork& add = *window->addWork;
+    QStringList picked;
+    QString folder;
+    QString startedIn;
+    add.choose.files = [&](QWidget*, const QString& start) {
+        startedIn = start;
+        return picked;
+    };
+    add.choose.folder = [&](QWidget*, const QString& start) {
+        startedIn = start;
+        return folder;
+    };
+
+    // A picked file lists its folder's videos, as a drop of it does, with the same cells.
+    picked = {Q(videos / "a.mp4")};
+    add.addFiles->trigger();
+    ASSERT_EQ(Names(), (QStringList{"a.mp4", "b.mkv"}));
+    EXPECT_EQ(Cell(model, 1, 0), "2");
+    EXPECT_EQ(Cell(model, 1, 1), Q(videos / "b.mkv"));
+    EXPECT_EQ(Cell(model, 1, 6), "0 MB");
+    // The next dialog opens where the last one left off; a cancelled one changes nothing.
+    picked.clear();
+    add.addFiles->trigger();
+    EXPECT_EQ(startedIn, Q(videos.Path().string()));
+    EXPECT_EQ(Names(), (QStringList{"a.mp4", "b.mkv"}));
+
+    // A picked folder is a dropped folder: its own videos replace the list.
+    folder = Q(other.Path().string());
+    add.addFolder->trigger();
+    EXPECT_EQ(Names(), (QStringList{"d.flv", "c.ts"}));
+    folder.clear();
+    add.addFolder->trigger();
+    EXPECT_EQ(Names(), (QStringList{"d.flv", "c.ts"}));
+
+    // Both are on the list's menu after its own commands, and on the keyboard of the window.
+    QMenu* menu = window->processing->list->ContextMenu();
+    EXPECT_EQ(menu->actions().indexOf(test::MenuAction(menu, "添加文件…")),
+              menu->actions().indexOf(test::MenuAction(menu, "全部停止")) + 2);
+    EXPECT_NE(test::MenuAction(menu, "添加文件夹…"), nullptr);
+    EXPECT_EQ(add.addFiles->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    EXPECT_EQ(add.addFolder->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+O")));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    picked = {Q(videos / "b.mkv")};
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(Names(), (QStringList{"a.mp4", "b.mkv"}));
+    folder = Q(other.Path().string());
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Names(), (QStringList{"d.flv", "c.ts"}));
+}
+
+TEST_F(DesktopTest, TaskListsPickedInTheDialogAreImported) {
+    test::TempDir lists;
+    std::ofstream(lists / "one.txt") << "第一集----http://127.0.0.1/1.m3u8\r\n\r\n"
+                                        "第二集----http://127.0.0.1/2.m3u8\r\n";
+    std::ofstream(lists / "two.txt") << "第三集----http://127.0.0.1/3.m3u8\r\n";
+    window->addWork->choose.taskLists = [&](QWidget*, const QString&) {
+        return QStringList{Q(lists / "one.txt"), Q(lists / "two.txt")};
+    };
+    auto* button = Find<QPushButton>("按钮_导入任务列表");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("导入任务列表…"));
+    button->click();
+    // Each file as if dropped, in order, with "多次导入" checked as it is at first.
+    QAbstractItemModel* downloads = window->download->list->model();
+    QApplication::processEvents();
+    ASSERT_EQ(downloads->rowCount(), 3);
+    const QStringList expected[] = {{"1", "第一集", "http://127.0.0.1/1.m3u8", "等待下载"},
+                                    {"3", "第二集", "http://127.0.0.1/2.m3u8", "等待下载"},
+                                    {"1", "第三集", "http://127.0.0.1/3.m3u8", "等待下载"}};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            EXPECT_EQ(Cell(downloads, row, column), expected[row][column]) << row << column;
+        }
+    }
+}
+
+TEST_F(DesktopTest, OpenedPathsAreAddedAsADropAndShowTheWindow) {
+    test::TempDir videos;
+    for (const char* name : {"b.mkv", "a.mp4"}) Touch(videos / name);
+    window->hide();
+    desktop->Open({Q(videos / "b.mkv")});
+    EXPECT_EQ(Names(), (QStringList{"a.mp4", "b.mkv"}));
+    EXPECT_TRUE(window->isVisible());
+    // Nothing named: the list stays as it is.
+    desktop->Open({});
+    EXPECT_EQ(Names().size(), 2);
+}
+
+// The real program, started a second time while this test's window listens for it.
+QProcess* StartProgram(const QStringList& arguments, const QString& folder,
+                       const std::string& runtime) {
+    auto* program = new QProcess;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Q(runtime));
+    program->setProcessEnvironment(environment);
+    program->setWorkingDirectory(folder);
+    program->setProcessChannelMode(QProcess::MergedChannels);
+    program->start(QStringLiteral(VANTARO_GUI_PATH), arguments);
+    return program;
+}
+
+TEST_F(DesktopTest, ASecondStartHandsItsPathsToTheRunningWindow) {
+    test::TempDir runtime;
+    test::TempDir videos;
+    for (const char* name : {"b.mkv", "a.mp4"}) Touch(videos / name);
+    ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.Path().string());
+    EXPECT_EQ(InstanceChannel::DefaultName(), Q(runtime / "vantaro.socket"));
+
+    InstanceChannel channel;
+    ASSERT_TRUE(channel.Claim({}));
+    channel.opened = [this](const QStringList& paths) { desktop->Open(paths); };
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        QStringList names;
+    };
+    // A relative path is taken from the folder the second start ran in.
+    const Case cases[] = {
+        {"a path", {QStringLiteral("a.mp4")}, {"a.mp4", "b.mkv"}},
+        {"no path only shows the window", {}, {"a.mp4", "b.mkv"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->showMinimized();
+        std::unique_ptr<QProcess> second(
+            StartProgram(c.arguments, Q(videos.Path().string()), runtime.Path().string()));
+        // The answer comes from this event loop, so the wait must keep it turning.
+        ASSERT_TRUE(WaitFor([&] { return second->state() == QProcess::NotRunning; }));
+        EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second->exitCode(), 0) << second->readAll().toStdString();
+        EXPECT_EQ(Names(), c.names);
+        EXPECT_FALSE(window->isMinimized());
+    }
+}
+
+TEST(CommandLine, HelpAndVersionPrintAndEndWithoutADisplay) {
+    test::GuiApp();
+    struct Case {
+        QString argument;
+        int exitCode;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("--help"), 0, QStringLiteral("--version")},
+        {QStringLiteral("-h"), 0, QStringLiteral("[PATH...]")},
+        {QStringLiteral("--version"), 0, QStringLiteral("vantaro ")},
+    };
+    for (const Case& c : cases) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            environment.remove(QString::fromLatin1(name));
+        }
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VANTARO_GUI_PATH), {c.argument});
+        ASSERT_TRUE(program.waitForFinished(60000)) << c.argument.toStdString();
+        EXPECT_EQ(program.exitCode(), c.exitCode) << c.argument.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(program.readAllStandardOutput()).contains(c.shown))
+            << c.argument.toStdString();
+    }
+    // An option the program does not know is refused, and no window opens.
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VANTARO_GUI_PATH), {QStringLiteral("--no-such-option")});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 1);
+}
+
+TEST_F(DesktopTest, ResultsGoToTheRunDirectoryOrElseTheVideosFolder) {
+    test::TempDir home;
+    ScopedEnv homeDir("HOME", home.Path().string());
+    ScopedEnv config("XDG_CONFIG_HOME", home / ".config");
+    // A run directory that can be written is the result folder, as it always was.
+    EXPECT_EQ(Value("编辑框_下载路径"), run.Path().string());
+    EXPECT_FALSE(std::filesystem::exists(home / "Videos"));
+
+    // One that nobody can write (a folder under a file): the videos folder's Vantaro, made.
+    Touch(run / "file");
+    Start(run / "file/bin");
+    const std::string results = home / "Videos/Vantaro";
+    EXPECT_TRUE(std::filesystem::is_directory(results));
+    EXPECT_EQ(Value("编辑框_下载路径"), results);
+    EXPECT_EQ(Value("编辑框_去水印保存目录"), results + "/已去除水印/");
+    window->tabs->setCurrentWidget(window->download);
+    EXPECT_EQ(Value("编辑框_保存路径"), results + "/已下载视频/");
+    EXPECT_TRUE(std::filesystem::is_directory(results + "/已下载视频"));
+    window->tabs->setCurrentWidget(window->recording);
+    EXPECT_EQ(Value("编辑框_录像保存路径"), results + "/已录制视频/");
+}
+
+TEST_F(DesktopTest, RememberedSettingsComeBackAtTheNextStartUntilForgotten) {
+    test::TempDir config;
+    test::TempDir elsewhere;
+    ScopedEnv configHome("XDG_CONFIG_HOME", config.Path().string());
+    const std::string file = config / "Vantaro/vantaro.conf";
+    EXPECT_EQ(RememberedSettings::FilePath(), Q(file));
+    struct Choice {
+        const char* control;
+        std::string chosen;
+        std::string initial;
+    };
+    const Choice choices[] = {
+        {"编辑框_下载路径", elsewhere.Path().string(), run.Path().string()},
+        {"组合框_选择输出格式", "2", "0"},
+        {"编辑框_X轴百分比", "60", "75"},
+        {"组合框_图片", "3", "0"},
+        {"颜色选择器1", "65280", "255"},
+        {"选择框3", "0", "1"},
+        {"组合框_选择输出格式2", "3", "0"},
+        {"编辑框_录屏帧率", "10", "25"},
+        {"编辑框_线程", "3", "5"},
+        {"编辑框_保存路径", elsewhere / "downloads/", ""},
+    };
+    auto choose = [&] {
+        for (const Choice& c : choices) {
+            QWidget* control = Control<QWidget>(window, c.control);
+            ASSERT_NE(control, nullptr) << c.control;
+            if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(Q(c.chosen));
+            if (auto* box = qobject_cast<QComboBox*>(control))
+                box->setCurrentIndex(std::stoi(c.chosen));
+            if (auto* box = qobject_cast<QCheckBox*>(control)) box->setChecked(c.chosen == "1");
+            if (auto* picker = qobject_cast<ColorPicker*>(control)) {
+                picker->SetColorValue(std::stoul(c.chosen));
+            }
+        }
+        window->resize(900, 720);
+    };
+    auto expectInitial = [&] {
+        for (const Choice& c : choices) EXPECT_EQ(Value(c.control), c.initial) << c.control;
+        EXPECT_EQ(Value(kRememberControl), "0");
+    };
+
+    // Off at first: nothing is written, and the next start has the designed values.
+    Start(run.Path().string());
+    expectInitial();
+    choose();
+    Start(run.Path().string());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    expectInitial();
+
+    // On: the choices and the window's size are in the user's config folder at the close.
+    Find<QCheckBox>(kRememberControl)->setChecked(true);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    choose();
+    Start(run.Path().string());
+    for (const Choice& c : choices) EXPECT_EQ(Value(c.control), c.chosen) << c.control;
+    EXPECT_EQ(Value(kRememberControl), "1");
+    EXPECT_EQ(window->size(), QSize(900, 720));
+    // A preset corner came back with what it does to the custom fields.
+    EXPECT_FALSE(Find<QLineEdit>("编辑框_X轴百分比")->isEnabled());
+    // The remembered download folder stays when the tab is selected.
+    window->tabs->setCurrentWidget(window->download);
+    EXPECT_EQ(Value("编辑框_保存路径"), elsewhere / "downloads/");
+
+    // Off again: forgotten at once, and the next start is as the first.
+    Find<QCheckBox>(kRememberControl)->setChecked(false);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    Start(run.Path().string());
+    expectInitial();
+}
+
+TEST_F(DesktopTest, ClosingWhileABatchRunsAsksFirst) {
+    test::TempDir videos;
+    Touch(videos / "a.mp4");
+    desktop->Open({Q(videos / "a.mp4")});
+    QStringList asked;
+    bool answer = false;
+    window->ask = [&](const QString& question) {
+        asked << question;
+        return answer;
+    };
+    // Nothing at work: closing asks nothing (checked on a second window of its own).
+    {
+        test::TempDir otherRun;
+        Desktop idle(otherRun.Path().string());
+        bool idleAsked = false;
+        idle.Window().ask = [&](const QString&) { return idleAsked = true; };
+        idle.Window().show();
+        idle.Window().close();
+        EXPECT_FALSE(idleAsked);
+        EXPECT_FALSE(idle.Window().isVisible());
+    }
+
+    core::ProcessingContext& context = desktop->Context();
+    ASSERT_TRUE(context.batch.Start(
+        [&context](int row) {
+            core::RunRowStep(context, {test::FakeTool(), "--sleep-ms", "60000"}, row - 1);
+        },
+        1, 1));
+    ASSERT_TRUE(WaitFor([&] { return context.runner.Running(); }));
+
+    // "No" keeps the window and the batch.
+    window->close();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("有任务正在处理，确定退出吗？")});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(context.batch.Running());
+
+    // "退出" asks the same; "yes" ends the tool and the batch at once.
+    answer = true;
+    QElapsedTimer clock;
+    clock.start();
+    desktop->Tray().ExitAction()->trigger();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_FALSE(context.batch.Running());
+    EXPECT_FALSE(context.runner.Running());
+    EXPECT_LT(clock.elapsed(), 30000);
+}
+
+}  // namespace
+}  // namespace vantaro::shell

@@ -1,0 +1,272 @@
+// What a batch does to the files around it, through vantaro-cli on the real ffmpeg: no row
+// writes over an input or another row's result, nothing half-written keeps a final name, and
+// a row is "完成" only when its output is really there.
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "test_support.h"
+
+namespace vantaro {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Names in a folder, hidden ones included.
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+test::ProgramResult Cli(std::vector<std::string> args) {
+    args.insert(args.begin(), test::Cli());
+    return test::RunProgram(args);
+}
+
+// vantaro-cli with its tool replaced by a script (a stand-in that misbehaves as a tool may).
+test::ProgramResult CliWithTool(const std::string& tool, std::vector<std::string> args) {
+    args.insert(args.begin(), {"/usr/bin/env", "VANTARO_FFMPEG=" + tool, test::Cli()});
+    return test::RunProgram(args);
+}
+
+std::string Script(const test::TempDir& dir, const std::string& name, const std::string& body) {
+    const std::string path = dir / name;
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+// A tmpfs of the given size at `where`, unmounted when this goes; Mounted() is false where the
+// machine refuses the mount (not root, a container without the right).
+class TmpfsMount {
+  public:
+    TmpfsMount(const std::string& where, const std::string& options) : where_(where) {
+        fs::create_directories(where);
+        mounted_ = ::mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~TmpfsMount() {
+        if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+    bool MakeReadOnly() {
+        return ::mount("tmpfs", where_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+  private:
+    std::string where_;
+    bool mounted_ = false;
+};
+
+}  // namespace
+
+// x.flv and x.mkv in one folder: each of the seven operations gives both rows a result of their
+// own, the second one numbered, and says so.
+TEST(OutputSafety, SameStemRowsKeepBothResultsInEveryOperation) {
+    test::TempDir dir;
+    fs::create_directory(dir.Path() / "in");
+    fs::create_directory(dir.Path() / "out");
+    ASSERT_TRUE(test::MakeClip(dir / "in/x.flv", 1, 160, 120, true));
+    ASSERT_TRUE(test::MakeClip(dir / "in/x.mkv", 1, 160, 120, true));
+    ASSERT_TRUE(test::MakeClip(dir / "inset.mp4", 1, 64, 48, false));
+    ASSERT_EQ(test::RunProgram({test::Ffmpeg(), "-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                                "color=red:size=20x10", "-frames:v", "1", dir / "logo.png"})
+                  .exitCode,
+              0);
+    std::ofstream(dir / "sub.ass")
+        << "[Script Info]\nScriptType: v4.00+\n\n[V4+ Styles]\nFormat: Name, Fontname, "
+           "Fontsize, PrimaryColour\nStyle: Default,Arial,20,&H00FFFFFF\n\n[Events]\nFormat: "
+           "Layer, Start, End, Style, Text\nDialogue: 0,0:00:00.00,0:00:01.00,Default,hi\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string folder;
+        std::string first, second;
+    };
+    const Case cases[] = {
+        {{"convert"}, "已转码", "x.mp4", "x (2).mp4"},
+        {{"effects", "--recipe", "1"}, "短视频", "x_ok.mp4", "x_ok (2).mp4"},
+        {{"watermark", "--logo", dir / "logo.png", "--preset", "1"},
+         "已添加图片",
+         "x_logo.mp4",
+         "x_logo (2).mp4"},
+        {{"delogo", "--rect", "10:10:20:20"}, "已去除水印", "x_.mp4", "x_ (2).mp4"},
+        {{"subtitle", "--ass", dir / "sub.ass", "--encoder", "x264"},
+         "已加文字水印",
+         "x_.mp4",
+         "x_ (2).mp4"},
+        {{"clip", "--from", "0", "--to", "0.5"}, "已剪辑视频", "x_.mp4", "x_ (2).mp4"},
+        {{"pip", "--video", dir / "inset.mp4"}, "已画中画", "x_.mp4", "x_ (2).mp4"},
+    };
+    for (const Case& c : cases) {
+        auto args = c.args;
+        args.insert(args.end(), {"--out", dir / "out", "--json", dir / "in"});
+        auto run = Cli(args);
+        EXPECT_EQ(run.exitCode, 0) << c.args[0] << "\n" << run.output;
+        EXPECT_EQ(Count(run.output, "\"状态\":\"完成\""), 2) << c.args[0];
+        EXPECT_NE(run.output.find("改为 " + c.second), std::string::npos) << run.output;
+        const std::string folder = dir / ("out/" + c.folder);
+        EXPECT_EQ(Names(folder), (std::vector<std::string>{c.second, c.first})) << c.args[0];
+        EXPECT_TRUE(test::Probe(folder + "/" + c.first).hasVideo) << c.args[0];
+        EXPECT_TRUE(test::Probe(folder + "/" + c.second).hasVideo) << c.args[0];
+    }
+}
+
+// Converting 已转码 into its own parent: the sources there are inputs, never outputs.
+TEST(OutputSafety, ASourceInsideTheOutputFolderIsNeverWrittenOver) {
+    test::TempDir dir;
+    const std::string folder = dir / "已转码";
+    fs::create_directory(folder);
+    ASSERT_TRUE(test::MakeClip(folder + "/x.mp4", 3));
+    ASSERT_TRUE(test::MakeClip(folder + "/x.mkv", 1));
+    const auto sourceSize = fs::file_size(folder + "/x.mp4");
+    auto run = Cli({"convert", "--out", dir.Path().string(), "--json", folder});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(fs::file_size(folder + "/x.mp4"), sourceSize);
+    EXPECT_NEAR(test::Probe(folder + "/x.mp4").duration, 3, 0.2);
+    EXPECT_NEAR(test::Probe(folder + "/x (2).mp4").duration, 3, 0.2);
+    EXPECT_NEAR(test::Probe(folder + "/x (3).mp4").duration, 1, 0.2);
+    EXPECT_EQ(Names(folder),
+              (std::vector<std::string>{"x (2).mp4", "x (3).mp4", "x.mkv", "x.mp4"}));
+}
+
+// A full disk: ffmpeg 5.1 says so and may still exit 0; the row fails with the reason and leaves
+// no file behind, under any name.
+TEST(OutputSafety, AFullDiskFailsTheRowAndLeavesNothing) {
+    test::TempDir dir;
+    // Raw pictures: a short clip far bigger than the volume.
+    const std::string input = dir / "big.mkv";
+    ASSERT_EQ(test::RunProgram({test::Ffmpeg(), "-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                                "testsrc=size=320x240:rate=25:duration=2", "-c:v", "rawvideo",
+                                "-pix_fmt", "yuv420p", input})
+                  .exitCode,
+              0);
+    ASSERT_GT(fs::file_size(input), 2u * 1024 * 1024);
+    TmpfsMount full(dir / "full", "size=2m");
+    if (!full.Mounted()) GTEST_SKIP() << "this machine refuses a tmpfs mount";
+    auto run = Cli({"convert", "--format", "mkv", "--out", dir / "full", "--json", input});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("\"状态\":\"失败\",\"原因\":\"磁盘空间不足\""), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("少于输入的总大小"), std::string::npos);  // warned before starting
+    EXPECT_EQ(Names(dir / "full/已转码"), std::vector<std::string>{});
+}
+
+// A tool ended by a signal it did not ask for, a tool that says nothing: the row fails with the
+// reason and nothing half-written is left.
+TEST(OutputSafety, AKilledOrSilentToolLeavesNoFile) {
+    test::TempDir dir;
+    fs::create_directory(dir.Path() / "in");
+    fs::create_directory(dir.Path() / "out");
+    ASSERT_TRUE(test::MakeClip(dir / "in/x.mp4", 3));
+    // The real tool, killed with SIGKILL once it has written part of its output.
+    const std::string killed = Script(dir, "killed.sh",
+                                      "for last; do :; done\n\"" + test::Ffmpeg() +
+                                          "\" \"$@\" &\n"
+                                          "pid=$!\n"
+                                          "for i in $(seq 1 100); do\n"
+                                          "  [ -n \"$(find \"$(dirname \"$last\")\" -name '.*' "
+                                          "-size +0 2>/dev/null)\" ] && break\n"
+                                          "  sleep 0.05\n"
+                                          "done\n"
+                                          "kill -9 $pid\nwait $pid\n");
+    const std::string silent = Script(dir, "silent.sh", "sleep 60\n");
+    struct Case {
+        std::string tool;
+        std::vector<std::string> options;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {killed, {}, "工具被信号 9 结束"},
+        {silent, {"--stall-timeout", "1"}, "无响应"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"effects", "--recipe", "14"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {"--out", dir / "out", "--json", dir / "in/x.mp4"});
+        auto run = CliWithTool(c.tool, args);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("\"状态\":\"失败\""), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+        EXPECT_EQ(Names(dir / "out/短视频"), std::vector<std::string>{}) << c.tool;
+    }
+}
+
+// An output folder that cannot be made or written refuses the start, naming it (exit 2).
+TEST(OutputSafety, AnOutputFolderThatCannotBeWrittenRefusesTheStart) {
+    test::TempDir dir;
+    fs::create_directory(dir.Path() / "in");
+    fs::create_directory(dir.Path() / "out");
+    ASSERT_TRUE(test::MakeClip(dir / "in/x.mp4", 1));
+    std::ofstream(dir / "afile") << "x";
+    auto run = Cli({"clip", "--out", dir / "afile", dir / "in/x.mp4"});
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    // The root under a file is refused before any folder is tried, naming it.
+    EXPECT_NE(run.output.find(dir / "afile"), std::string::npos) << run.output;
+
+    // Permission bits do not stop the superuser the tests run as; a read-only mount does.
+    TmpfsMount readOnly(dir / "ro", "size=1m");
+    if (!readOnly.Mounted()) GTEST_SKIP() << "this machine refuses a tmpfs mount";
+    fs::create_directory(dir / "ro/已剪辑视频");
+    ASSERT_TRUE(readOnly.MakeReadOnly());
+    run = Cli({"clip", "--out", dir / "ro", dir / "in/x.mp4"});
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("输出文件夹无法写入：" + dir / "ro/已剪辑视频"), std::string::npos)
+        << run.output;
+    run = Cli({"convert", "--out", dir / "ro", dir / "in/x.mp4"});
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("无法创建输出文件夹：" + dir / "ro/已转码"), std::string::npos)
+        << run.output;
+}
+
+// Recipes 1, 28 and 29 on a clip without sound: 28 needs sound and fails, so the chain ends
+// there, but the flipped picture of step 1 stays as the row's result and the step is named.
+TEST(OutputSafety, AFailedEffectStepKeepsTheWorkBeforeIt) {
+    test::TempDir dir;
+    fs::create_directory(dir.Path() / "in");
+    fs::create_directory(dir.Path() / "out");
+    ASSERT_TRUE(test::MakeClip(dir / "in/quiet.mp4", 1, 160, 120, false));
+    auto run = Cli({"effects", "--recipe", "1,28,29", "--out", dir / "out", dir / "in/quiet.mp4"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("「视频自身滚动」这一步没有完成"), std::string::npos) << run.output;
+    EXPECT_EQ(Names(dir / "out/短视频"), std::vector<std::string>{"quiet_ok.mp4"});
+    auto probe = test::Probe(dir / "out/短视频/quiet_ok.mp4");
+    EXPECT_TRUE(probe.hasVideo);
+    EXPECT_NEAR(probe.duration, 1, 0.2);
+}
+
+// Honest reading: a name that carries "Duration: " sets nothing, and probe refuses a FIFO
+// instead of waiting on it for ever.
+TEST(OutputSafety, ANameCannotSetTheDurationAndAFifoIsRefused) {
+    test::TempDir dir;
+    const std::string name = "a Duration: 00:00:01.00, start b.mp4";
+    fs::create_directory(dir.Path() / "in");
+    fs::create_directory(dir.Path() / "out");
+    ASSERT_TRUE(test::MakeClip(dir / ("in/" + name), 3));
+    auto run = Cli({"convert", "--out", dir / "out", "--json", dir / ("in/" + name)});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("\"时长\":\"00:00:03.00\""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\"进度\":\"100%\""), std::string::npos) << run.output;
+
+    ASSERT_EQ(::mkfifo((dir / "pipe.mp4").c_str(), 0600), 0);
+    run = Cli({"probe", dir / "pipe.mp4"});
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("不是普通文件"), std::string::npos) << run.output;
+}
+
+}  // namespace vantaro
