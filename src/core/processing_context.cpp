@@ -17,10 +17,10 @@ RunResult RunRowStep(ProcessingContext& context, const std::vector<std::string>&
     RunResult result = context.runner.Run(
         argv,
         [&](std::string_view chunk) {
-            if (context.console) context.console(chunk);
+            if (context.console && ConsoleFollows(context, row)) context.console(chunk);
             ApplyChunk(context, row, chunk);
         },
-        [&] { return context.closing.load(); });
+        [&] { return context.closing.load(); }, row);
     if (result.terminated) {
         context.list.SetCell(row, kStatus, std::string(status::kStopped));
     } else if (!result.started) {
@@ -31,6 +31,16 @@ RunResult RunRowStep(ProcessingContext& context, const std::vector<std::string>&
     }
     if (context.showRow) context.showRow(row);
     return result;
+}
+
+bool ConsoleFollows(const ProcessingContext& context, int row) {
+    const BatchRunner& batch = context.batch;
+    // One row at a time, or a run outside the batch: every chunk is shown, as always.
+    if (batch.Cap() <= 1 || !batch.InProgress(row + 1)) return true;
+    const int selected = context.selectedRow.load();
+    if (selected == row) return true;
+    if (selected >= 0 && batch.InProgress(selected + 1)) return false;
+    return row + 1 == batch.NewestInProgress();
 }
 
 void TakeUpRow(ProcessingContext& context, int row) {

@@ -18,6 +18,7 @@ struct ProcessingContext;
 
 namespace vantaro::shell {
 
+class BatchProgressView;
 class ConsoleFeed;
 class TrayIcon;
 
@@ -37,8 +38,9 @@ class MainWindow : public QMainWindow {
     RecordingTab* recording;
     InstructionsTab* instructions;
     StatusBar* status;
-    QTimer* repaintTimer;  // 时钟1
-    QLabel* noticeLine;    // balloons land here when the desktop has no tray
+    BatchProgressView* batchProgress;  // the batch as a whole, in the status bar and title
+    QTimer* repaintTimer;              // 时钟1
+    QLabel* noticeLine;                // balloons land here when the desktop has no tray
 
     // "显示隐藏": with a tray the window hides and shows; without one it is minimized and
     // restored instead, so that it can always be found again.

@@ -1,6 +1,10 @@
 #include "shell/processing_pages.h"
 
 #include <QGridLayout>
+#include <QSpinBox>
+#include <thread>
+
+#include "core/processing_batch.h"
 
 #include "shell/controls.h"
 
@@ -120,9 +124,17 @@ PipPage::PipPage(QWidget* parent) : QWidget(parent) {
 }
 
 SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
-    auto* grid = PageGrid(this, 1, 1);
+    auto* grid = PageGrid(this, 2, 2);
     completionSound = MakeCheck(this, "选择框3", QStringLiteral("是否播放提示音"), true);
-    grid->addWidget(completionSound, 0, 0);
+    grid->addWidget(completionSound, 0, 0, 1, 2);
+    grid->addWidget(MakeLabel(this, QStringLiteral("同时处理")), 1, 0);
+    rowsAtOnce = new QSpinBox(this);
+    rowsAtOnce->setObjectName(QString::fromUtf8(core::kRowsAtOnceControl));
+    // One at a time stays the default: rows then run strictly in list order.
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    rowsAtOnce->setRange(1, cores > 1 ? cores : 1);
+    rowsAtOnce->setValue(1);
+    grid->addWidget(rowsAtOnce, 1, 1);
 }
 
 }  // namespace vantaro::shell

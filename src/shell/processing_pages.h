@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QWidget>
 
 namespace vantaro::shell {
@@ -99,6 +100,7 @@ class SettingsPage : public QWidget {
   public:
     explicit SettingsPage(QWidget* parent);
     QCheckBox* completionSound;  // 选择框3
+    QSpinBox* rowsAtOnce;        // 调节框_同时处理: rows processed side by side
 };
 
 }  // namespace vantaro::shell

@@ -55,6 +55,8 @@ TEST(CliConvert, RefusalsAndUsageErrorsGiveExitTwo) {
              Case{{"convert", "--out", dir.Path().string(), dir / "missing"}, "找不到路径"},
              Case{{"convert", "--out", dir / "missing root", dir.Path().string()}, ""},
              Case{{"nonsense"}, "unknown command"},
+             Case{{"convert", "--jobs", "many", dir.Path().string()}, "--jobs takes"},
+             Case{{"clip", "--jobs", "-1", dir / "beside.mp4"}, "--jobs takes"},
          }) {
         auto result = Cli(c.args);
         EXPECT_EQ(result.exitCode, 2) << c.args.back() << "\n" << result.output;
