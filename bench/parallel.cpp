@@ -140,6 +140,7 @@ std::map<std::string, std::vector<double>> Rounds(const fs::path& scratch,
                 std::fprintf(stderr, "  %s exited %d\n", variant.name.c_str(), m.exitCode);
             }
             walls[variant.name].push_back(m.wall);
+            std::fprintf(stderr, "  %s %s: %.2f s\n", subfolder, variant.name.c_str(), m.wall);
         }
     }
     return walls;
@@ -176,6 +177,8 @@ int main(int argc, char** argv) {
     const int rounds = argc > 4 ? std::atoi(argv[4]) : 5;
     const char* only = std::getenv("VANTARO_BENCH_ONLY");  // remux, encode, progress, rows
     auto want = [only](const char* name) { return !only || std::strstr(only, name); };
+    // Figures appear as each part ends, also when the output is a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     auto scratch = bench::ScratchFolder("parallel");
     std::printf("machine: %u cores; rounds: %d (interleaved, median)\n",
                 std::thread::hardware_concurrency(), rounds);
