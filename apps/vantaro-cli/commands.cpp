@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "shown_text.h"
+
 #include <iostream>
 
 #include "batch_display.h"
@@ -50,7 +52,7 @@ CliContext::CliContext() : processing(sound, balloons) {
 }
 
 int Refuse(const std::string& message) {
-    std::cerr << message << "\n";
+    std::cerr << Shown(message) << "\n";
     return kExitUsage;
 }
 

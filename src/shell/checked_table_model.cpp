@@ -1,5 +1,9 @@
 #include "shell/checked_table_model.h"
 
+#include <QCoreApplication>
+
+#include "shell/interface_language.h"
+
 #include <mutex>
 #include <set>
 #include <utility>
@@ -100,7 +104,9 @@ int CheckedTableModel::columnCount(const QModelIndex& parent) const {
 QVariant CheckedTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole) {
-        return QString::fromStdString(source_->Cell(index.row(), index.column()));
+        // Cells keep the program's own texts; a status is shown in the interface language.
+        const std::string cell = source_->Cell(index.row(), index.column());
+        return QCoreApplication::translate("Vantaro", cell.c_str());
     }
     if (role == Qt::TextAlignmentRole) {
         const auto alignment = alignments_.constFind(index.column());
@@ -130,7 +136,7 @@ Qt::ItemFlags CheckedTableModel::flags(const QModelIndex& index) const {
 QVariant CheckedTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
     if (section < 0 || section >= headers_.size()) return {};
-    return headers_[section];
+    return Shown(headers_[section]);
 }
 
 void CheckedTableModel::SetColumnAlignment(int column, Qt::Alignment alignment) {

@@ -1,5 +1,7 @@
 #include "shell/status_bar.h"
 
+#include "shell/interface_language.h"
+
 #include <QHBoxLayout>
 
 #include "shell/artwork.h"
@@ -48,7 +50,7 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), timer_(new QTimer(th
 void StatusBar::ShowHardware(const platform::HardwareSummary& summary) {
     auto set = [this](int part, const QString& prefix, const std::string& value) {
         QLabel* label = parts_[static_cast<size_t>(part)];
-        label->setText(prefix + QString::fromStdString(value));
+        label->setText(Shown(prefix) + QString::fromStdString(value));
         label->setToolTip(label->text());
     };
     set(0, QStringLiteral("CPU:"), summary.processor);
@@ -58,7 +60,7 @@ void StatusBar::ShowHardware(const platform::HardwareSummary& summary) {
 
 void StatusBar::ShowUsage() {
     const int usage = sampler_.Sample(platform::ReadProcessorTimes());
-    parts_[3]->setText(QStringLiteral("CPU使用率:%1%").arg(usage));
+    parts_[3]->setText(Shown(QStringLiteral("CPU使用率:%1%")).arg(usage));
 }
 
 QString StatusBar::PartText(int part) const {

@@ -12,6 +12,10 @@
 
 namespace vantaro::test {
 
+// The programs' own (Chinese) texts are what the tests pin; the English catalogue has tests of
+// its own that ask for it.
+[[maybe_unused]] const bool kProgramTexts = [] { return setenv("LANGUAGE", "zh_CN", 1) == 0; }();
+
 namespace {
 
 // The environment may point a test run elsewhere; the build's own paths are the default.

@@ -1,0 +1,147 @@
+#include "shell/interface_language.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTranslator>
+#include <QWidget>
+
+#include "platform/interface_language.h"
+
+namespace vantaro::shell {
+
+namespace {
+
+constexpr const char* kContext = "Vantaro";
+
+// Sets a text only when its translation differs, so that a widget already shown in English is
+// left alone (no relayout, no repaint).
+template <typename Get, typename Set>
+void Translate(Get get, Set set) {
+    const QString source = get();
+    if (source.isEmpty()) return;
+    const QString shown = Shown(source);
+    if (shown != source) set(shown);
+}
+
+void ShowWidgetInInterfaceLanguage(QWidget* widget) {
+    if (widget->isWindow()) {
+        Translate([&] { return widget->windowTitle(); },
+                  [&](const QString& text) { widget->setWindowTitle(text); });
+    }
+    Translate([&] { return widget->toolTip(); },
+              [&](const QString& text) { widget->setToolTip(text); });
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        Translate([&] { return label->text(); },
+                  [&](const QString& text) { label->setText(text); });
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        Translate([&] { return button->text(); },
+                  [&](const QString& text) { button->setText(text); });
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        Translate([&] { return group->title(); },
+                  [&](const QString& text) { group->setTitle(text); });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        // The text is the user's; only the hint is the program's.
+        Translate([&] { return edit->placeholderText(); },
+                  [&](const QString& text) { edit->setPlaceholderText(text); });
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        for (int item = 0; item < combo->count(); ++item) {
+            Translate([&] { return combo->itemText(item); },
+                      [&](const QString& text) { combo->setItemText(item, text); });
+        }
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            Translate([&] { return tabs->tabText(tab); },
+                      [&](const QString& text) { tabs->setTabText(tab, text); });
+        }
+    }
+    for (QAction* action : widget->actions()) {
+        Translate([&] { return action->text(); },
+                  [&](const QString& text) { action->setText(text); });
+    }
+}
+
+// Translates a widget's texts as it is shown, and a label's or button's again before each
+// paint, since handlers change those while they are visible (a caption that toggles, a status
+// line). Widgets never learn of the translation: they keep setting their source texts.
+class InterfaceLanguageFilter : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+            case QEvent::Show:
+                if (qobject_cast<QMenu*>(widget)) {
+                    ShowWidgetInInterfaceLanguage(widget);
+                } else if (widget->isWindow()) {
+                    ShowTreeInInterfaceLanguage(widget);
+                } else {
+                    ShowWidgetInInterfaceLanguage(widget);
+                }
+                break;
+            case QEvent::Paint:
+                if (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)) {
+                    ShowWidgetInInterfaceLanguage(widget);
+                }
+                break;
+            case QEvent::WindowTitleChange:
+            case QEvent::ToolTipChange:
+                ShowWidgetInInterfaceLanguage(widget);
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+InterfaceLanguage PreferredInterfaceLanguage() {
+    return platform::ChineseInterface() ? InterfaceLanguage::Chinese : InterfaceLanguage::English;
+}
+
+void InstallInterfaceLanguage(QCoreApplication& application, InterfaceLanguage language) {
+    if (language == InterfaceLanguage::Chinese) return;
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(QStringLiteral(":/i18n/vantaro_en.qm"))) {
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    application.installEventFilter(new InterfaceLanguageFilter(&application));
+}
+
+QString Shown(const QString& source) {
+    const QByteArray text = source.toUtf8();
+    const QString shown = QCoreApplication::translate(kContext, text.constData());
+    if (shown != source) return shown;
+    // A message that names something ("无法创建输出文件夹：/a/b") is its catalogued lead-in
+    // and the name, which stays as it is.
+    const qsizetype colon = source.indexOf(QChar(0xFF1A));
+    if (colon <= 0 || colon + 1 == source.size()) return source;
+    const QString lead = source.left(colon + 1);
+    const QString shownLead = QCoreApplication::translate(kContext, lead.toUtf8().constData());
+    return shownLead == lead ? source : shownLead + source.mid(colon + 1);
+}
+
+QString Shown(std::string_view source) {
+    return Shown(QString::fromUtf8(source.data(), static_cast<qsizetype>(source.size())));
+}
+
+void ShowTreeInInterfaceLanguage(QWidget* root) {
+    ShowWidgetInInterfaceLanguage(root);
+    for (QWidget* child : root->findChildren<QWidget*>()) ShowWidgetInInterfaceLanguage(child);
+}
+
+}  // namespace vantaro::shell

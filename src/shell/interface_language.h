@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+class QCoreApplication;
+class QWidget;
+
+namespace vantaro::shell {
+
+// The program's texts are its Chinese captions and messages; they are the source texts of Qt's
+// translation system, and the English catalogue is loaded when the interface is not Chinese.
+// The list's data (statuses in cells) and what is written to files keep the source texts: only
+// what is shown is translated.
+
+enum class InterfaceLanguage { Chinese, English };
+
+// The user's interface language, from the environment.
+InterfaceLanguage PreferredInterfaceLanguage();
+
+// Loads the catalogue for `language` (nothing for Chinese) and, for English, keeps every
+// widget's caption, placeholder, tooltip and menu item shown in English as it appears or
+// changes. Call once, after the application object exists.
+void InstallInterfaceLanguage(QCoreApplication& application, InterfaceLanguage language);
+
+// A source text as shown in the current interface language.
+QString Shown(const QString& source);
+QString Shown(std::string_view source);
+
+// Shows every text of `root` and its children in the current interface language.
+void ShowTreeInInterfaceLanguage(QWidget* root);
+
+}  // namespace vantaro::shell

@@ -1,0 +1,191 @@
+// The window in Chinese (the program's own texts) and in English (the catalogue): captions,
+// a notice and a status in the list, while the list's data keeps the program's texts.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "core/processing_context.h"
+#include "gui_test_support.h"
+#include "shell/controls.h"
+#include "shell/desktop.h"
+#include "shell/interface_language.h"
+#include "shell/main_window.h"
+#include "test_support.h"
+
+namespace vantaro::shell {
+namespace {
+
+// Sets an environment variable for the life of the object ("" unsets it).
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (*value == '\0') {
+            unsetenv(name);
+        } else {
+            setenv(name, value, 1);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct Shown {
+    QString tab;
+    QString startButton;
+    QString notice;
+    QString statusCell;
+    std::string statusData;
+};
+
+// Starts a window, reads a few of its texts, presses a start with an empty list for a notice,
+// and shows a finished row.
+Shown ShowWindow() {
+    test::TempDir run;
+    test::TempDir videos;
+    std::ofstream(videos / "a.mp4") << "x";
+    Desktop desktop(run.Path().string());
+    MainWindow& window = desktop.Window();
+    window.show();
+    QApplication::processEvents();
+
+    Shown shown;
+    shown.tab = window.tabs->tabText(0);
+    auto* start = Control<QPushButton>(&window, "按钮_下载");
+    EXPECT_NE(start, nullptr);
+    if (start == nullptr) return shown;
+    shown.startButton = start->text();
+
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_TRUE(test::WaitFor([] { return test::OpenNotice() != nullptr; }));
+    if (QMessageBox* notice = test::OpenNotice()) {
+        QApplication::processEvents();
+        shown.notice = notice->text();
+    }
+    test::CloseNotices();
+
+    test::DropPaths(window.processing->list->viewport(),
+                    {QString::fromStdString(videos / "a.mp4")});
+    core::ProcessingList& list = desktop.Context().list;
+    list.SetCell(0, 7, "完成");
+    shown.statusData = list.Cell(0, 7);
+    EXPECT_TRUE(test::WaitFor(
+        [&] { return !test::Cell(window.processing->list->model(), 0, 7).isEmpty(); }));
+    shown.statusCell = test::Cell(window.processing->list->model(), 0, 7);
+    return shown;
+}
+
+TEST(InterfaceLanguage, ChineseShowsTheProgramsTextsAndEnglishItsCatalogue) {
+    test::GuiApp();
+    const Shown chinese = ShowWindow();
+    EXPECT_EQ(chinese.tab, QStringLiteral("短视频处理"));
+    EXPECT_EQ(chinese.startButton, QStringLiteral("执行转码命令"));
+    EXPECT_EQ(chinese.notice, QStringLiteral("请先把视频文件或文件夹拖放到列表中！"));
+    EXPECT_EQ(chinese.statusCell, QStringLiteral("完成"));
+
+    InstallInterfaceLanguage(*QCoreApplication::instance(), InterfaceLanguage::English);
+    const Shown english = ShowWindow();
+    EXPECT_EQ(english.tab, QStringLiteral("Video processing"));
+    EXPECT_EQ(english.startButton, QStringLiteral("Convert"));
+    EXPECT_EQ(english.notice, QStringLiteral("Drop video files or a folder on the list first!"));
+    EXPECT_EQ(english.statusCell, QStringLiteral("Done"));
+    // Only what is shown is translated: the list's data keeps the program's status.
+    EXPECT_EQ(english.statusData, "完成");
+}
+
+// Every caption, placeholder, tooltip, tab and menu item of every page, in English.
+TEST(InterfaceLanguage, EveryPageOfTheWindowIsShownInEnglish) {
+    test::GuiApp();
+    InstallInterfaceLanguage(*QCoreApplication::instance(), InterfaceLanguage::English);
+    test::TempDir run;
+    Desktop desktop(run.Path().string());
+    MainWindow& window = desktop.Window();
+    window.show();
+    const QRegularExpression chinese(QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+    QStringList untranslated;
+    auto check = [&](QObject* owner, const QString& text) {
+        if (text.contains(chinese))
+            untranslated << owner->objectName() + QStringLiteral(": ") + text;
+    };
+    // Each page is shown in turn, as the user would open it.
+    QList<QTabWidget*> tabControls = window.findChildren<QTabWidget*>();
+    for (QTabWidget* tabs : tabControls) {
+        for (int page = 0; page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            QApplication::processEvents();
+            check(tabs, tabs->tabText(page));
+        }
+    }
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&window)) continue;
+        check(widget, widget->toolTip());
+        if (auto* label = qobject_cast<QLabel*>(widget)) check(widget, label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) check(widget, button->text());
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) check(widget, edit->placeholderText());
+        if (auto* group = qobject_cast<QGroupBox*>(widget)) check(widget, group->title());
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            for (int item = 0; item < combo->count(); ++item) check(widget, combo->itemText(item));
+        }
+    }
+    for (QMenu* menu : window.findChildren<QMenu*>()) {
+        menu->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        for (QAction* action : menu->actions()) check(menu, action->text());
+        menu->hide();
+    }
+    auto* model = window.processing->list->model();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        check(window.processing->list, model->headerData(column, Qt::Horizontal).toString());
+    }
+    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(InterfaceLanguage, ChineseLocaleOrLanguageVariablePicksChinese) {
+    struct Case {
+        const char* language;
+        const char* lang;
+        InterfaceLanguage expected;
+    };
+    const Case cases[] = {
+        {"zh_CN", "en_US.UTF-8", InterfaceLanguage::Chinese},
+        {"", "zh_TW.UTF-8", InterfaceLanguage::Chinese},
+        {"en_GB", "zh_CN.UTF-8", InterfaceLanguage::English},
+        {"", "C", InterfaceLanguage::English},
+        {"", "", InterfaceLanguage::English},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv language("LANGUAGE", c.language);
+        ScopedEnv all("LC_ALL", "");
+        ScopedEnv messages("LC_MESSAGES", "");
+        ScopedEnv lang("LANG", c.lang);
+        EXPECT_EQ(PreferredInterfaceLanguage(), c.expected) << c.language << " " << c.lang;
+    }
+}
+
+}  // namespace
+}  // namespace vantaro::shell
