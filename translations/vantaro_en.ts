@@ -334,6 +334,14 @@ For custom features contact: (contact details here)</translation>
         <translation>Stopped</translation>
     </message>
     <message>
+        <source>未开始</source>
+        <translation>Not started</translation>
+    </message>
+    <message>
+        <source>同时处理</source>
+        <translation>Rows at once</translation>
+    </message>
+    <message>
         <source>已经完成</source>
         <translation>Already done</translation>
     </message>

@@ -6,8 +6,8 @@
 #include <QClipboard>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QSpinBox>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QUrl>
 #include <condition_variable>
@@ -18,9 +18,9 @@
 
 #include "core/processing_context.h"
 #include "gui_test_support.h"
+#include "shell/batch_progress_view.h"
 #include "shell/controls.h"
 #include "shell/desktop.h"
-#include "shell/batch_progress_view.h"
 #include "shell/main_window.h"
 #include "test_support.h"
 
