@@ -25,11 +25,14 @@ int FormatIndex(std::string format) {
 }  // namespace
 
 int RunConvert(const std::vector<std::string>& args) {
-    CliArguments options(args, {"format", "out"}, {"json"});
+    CliArguments options(args, {"format", "out", "jobs"}, {"json"});
     if (!options.Error().empty()) return Refuse(options.Error());
     if (options.Positional().empty())
         return Refuse(
-            "usage: vantaro-cli convert [--format mp4|flv|mkv|ts] [--out ROOT] [--json] PATH...");
+            "usage: vantaro-cli convert [--format mp4|flv|mkv|ts] [--out ROOT] [--jobs N] [--json] "
+            "PATH...");
+    const auto jobs = JobsOption(options);
+    if (!jobs) return Refuse(kJobsRefusal);
 
     CliContext context;
     auto& processing = context.processing;
@@ -53,7 +56,7 @@ int RunConvert(const std::vector<std::string>& args) {
     return RunBatchAndReport(context,
                              operations::ConversionWorker(
                                  processing, tool.path, *operations::OutputExtension(formatIndex)),
-                             options.Has("json"));
+                             options.Has("json"), *jobs);
 }
 
 }  // namespace vantaro::cli

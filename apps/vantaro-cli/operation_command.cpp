@@ -21,12 +21,13 @@ std::set<std::string> With(std::set<std::string> names, const char* name) {
 OperationCommand::OperationCommand(const std::vector<std::string>& args,
                                    std::set<std::string> valued, std::set<std::string> flags,
                                    std::string usage)
-    : options_(args, With(std::move(valued), "out"), With(std::move(flags), "json")),
+    : options_(args, With(With(std::move(valued), "out"), "jobs"), With(std::move(flags), "json")),
       usage_(std::move(usage)) {}
 
 std::optional<int> OperationCommand::Prepare() {
     if (!options_.Error().empty()) return Refuse(options_.Error());
     if (options_.Positional().empty()) return Refuse("usage: vantaro-cli " + usage_);
+    if (!JobsOption(options_)) return Refuse(kJobsRefusal);
     if (auto refusal = ImportInputPaths(Processing().list, options_.Positional())) {
         return Refuse(*refusal);
     }
@@ -51,7 +52,8 @@ std::string OperationCommand::PathOption(const std::string& option) const {
 }
 
 int OperationCommand::Run(core::BatchRunner::Worker worker) {
-    return RunBatchAndReport(context_, std::move(worker), options_.Has("json"));
+    return RunBatchAndReport(context_, std::move(worker), options_.Has("json"),
+                             JobsOption(options_).value_or(1));
 }
 
 }  // namespace vantaro::cli

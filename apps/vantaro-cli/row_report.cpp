@@ -128,10 +128,13 @@ void ReportProgressOnStderr(core::ProcessingList& list) {
             return;
         }
         auto row = list.Row(change.row);
+        // One line, one write: the stream is unbuffered.
+        const std::string line = "[" + row.cells[core::kId] + "] " +
+                                 Printable(row.cells[core::kFileName]) + "  " +
+                                 row.cells[core::kProgress] + "  " + row.cells[core::kSpeed] +
+                                 "  " + row.cells[core::kStatus] + "\n";
         std::lock_guard lock(outputMutex);
-        std::cerr << "[" << row.cells[core::kId] << "] " << Printable(row.cells[core::kFileName])
-                  << "  " << row.cells[core::kProgress] << "  " << row.cells[core::kSpeed] << "  "
-                  << row.cells[core::kStatus] << "\n";
+        std::cerr << line;
     });
 }
 

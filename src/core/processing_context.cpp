@@ -18,8 +18,9 @@ RunResult RunRowStep(ProcessingContext& context, const std::vector<std::string>&
         argv, [&](std::string_view chunk) { ApplyChunk(context, row, chunk); },
         ClosingCheck(context),
         [&](std::string_view read) {
-            if (context.console) context.console(read);
-        });
+            if (context.console && ConsoleFollows(context, row)) context.console(read);
+        },
+        row);
     if (result.terminated) {
         context.list.SetCell(row, kStatus, std::string(status::kStopped));
     } else if (!result.started) {
@@ -46,6 +47,16 @@ void ShutDownProcessing(ProcessingContext& context) {
     context.runner.Terminate();
     // Stops further rows and waits for the threads; the tool runs they waited on are ended.
     context.batch.Shutdown();
+}
+
+bool ConsoleFollows(const ProcessingContext& context, int row) {
+    const BatchRunner& batch = context.batch;
+    // One row at a time, or a run outside the batch: every chunk is shown, as always.
+    if (batch.Cap() <= 1 || !batch.InProgress(row + 1)) return true;
+    const int selected = context.selectedRow.load();
+    if (selected == row) return true;
+    if (selected >= 0 && batch.InProgress(selected + 1)) return false;
+    return row + 1 == batch.NewestInProgress();
 }
 
 void TakeUpRow(ProcessingContext& context, int row) {

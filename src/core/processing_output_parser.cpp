@@ -128,6 +128,8 @@ void ApplyChunk(ProcessingContext& context, int row, std::string_view chunk) {
     if (effect.speed) list.SetCell(row, kSpeed, *effect.speed);
     if (effect.status) list.SetCell(row, kStatus, *effect.status);
     if (!effect.completed) return;
+    // Rows that run side by side share one notice at the end of their batch.
+    if (context.batch.Running() && context.batch.Cap() > 1) return;
     if (context.controls.Checked("选择框3")) {
         context.sound->StopSound();
         context.sound->PlayCompletionSound();

@@ -1,6 +1,10 @@
 #include "shell/processing_pages.h"
 
 #include <QGridLayout>
+#include <QSpinBox>
+#include <thread>
+
+#include "core/processing_batch.h"
 
 #include "shell/controls.h"
 
@@ -120,12 +124,20 @@ PipPage::PipPage(QWidget* parent) : QWidget(parent) {
 }
 
 SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
-    auto* grid = PageGrid(this, 2, 1);
+    auto* grid = PageGrid(this, 3, 2);
     completionSound = MakeCheck(this, "选择框3", QStringLiteral("是否播放提示音"), true);
-    grid->addWidget(completionSound, 0, 0);
+    grid->addWidget(completionSound, 0, 0, 1, 2);
     remember = MakeCheck(this, "选择框_记住设置", tr("记住设置"), false);
     remember->setToolTip(tr("在用户配置文件夹里保存各项设置和窗口位置，下次启动时恢复"));
-    grid->addWidget(remember, 1, 0);
+    grid->addWidget(remember, 1, 0, 1, 2);
+    grid->addWidget(MakeLabel(this, QStringLiteral("同时处理")), 2, 0);
+    rowsAtOnce = new QSpinBox(this);
+    rowsAtOnce->setObjectName(QString::fromUtf8(core::kRowsAtOnceControl));
+    // One at a time stays the default: rows then run strictly in list order.
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    rowsAtOnce->setRange(1, cores > 1 ? cores : 1);
+    rowsAtOnce->setValue(1);
+    grid->addWidget(rowsAtOnce, 2, 1);
 }
 
 }  // namespace vantaro::shell

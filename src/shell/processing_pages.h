@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QWidget>
 
 namespace vantaro::shell {
@@ -100,6 +101,7 @@ class SettingsPage : public QWidget {
     explicit SettingsPage(QWidget* parent);
     QCheckBox* completionSound;  // 选择框3
     QCheckBox* remember;         // 选择框_记住设置: keep the settings between runs
+    QSpinBox* rowsAtOnce;        // 调节框_同时处理: rows processed side by side
 };
 
 }  // namespace vantaro::shell

@@ -16,7 +16,8 @@ struct ShellServices;
 // progress cells).
 bool RefuseWhileBatchRuns(ShellServices& services);
 
-// Runs `worker` once per row of the processing list, one row at a time. The `locked` controls
+// Runs `worker` once per row of the processing list, as many rows at once as the settings page
+// allows (one by default). The `locked` controls
 // are disabled until the batch ends; then `ended` runs on the GUI thread, unless `owner` has
 // gone by then. False, after telling the user, when another batch took the runner first.
 bool StartRowBatch(ShellServices& services, QWidget* owner, const QList<QWidget*>& locked,
