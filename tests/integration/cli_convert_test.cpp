@@ -56,6 +56,8 @@ TEST(CliConvert, RefusalsAndUsageErrorsGiveExitTwo) {
              Case{{"convert", "--out", dir / "beside.mp4/root", dir.Path().string()},
                   dir / "beside.mp4/root"},
              Case{{"nonsense"}, "unknown command"},
+             Case{{"convert", "--jobs", "many", dir.Path().string()}, "--jobs takes"},
+             Case{{"clip", "--jobs", "-1", dir / "beside.mp4"}, "--jobs takes"},
          }) {
         auto result = Cli(c.args);
         EXPECT_EQ(result.exitCode, 2) << c.args.back() << "\n" << result.output;
