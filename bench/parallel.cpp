@@ -189,13 +189,14 @@ int main(int argc, char** argv) {
 
     if (want("remux")) {
         fs::path videos = Videos(scratch, "remux", clip, 64);
-        const std::string first = Inputs(videos).front();
+        // The folder lists every clip in it; a single file would be processed alone.
+        const std::string folder = videos.string();
         std::vector<Variant> variants;
         for (const char* jobs : {"1", "8"}) {
             variants.push_back({std::string("--jobs ") + jobs, [=](const fs::path& out) {
                                     return std::vector<std::string>{
                                         cli,  "convert", "--format",   "mkv", "--jobs",
-                                        jobs, "--out",   out.string(), first};
+                                        jobs, "--out",   out.string(), folder};
                                 }});
         }
         variants.push_back({"parallel -j8", [=](const fs::path& out) {
@@ -209,7 +210,8 @@ int main(int argc, char** argv) {
 
     if (want("encode")) {
         fs::path videos = Videos(scratch, "encode", clip, 8);
-        const std::string first = Inputs(videos).front();
+        // The folder lists every clip in it; a single file would be processed alone.
+        const std::string folder = videos.string();
         const fs::path ass = scratch / "subtitle.ass";
         std::ofstream(ass) << "[Script Info]\nScriptType: v4.00+\nPlayResX: 640\nPlayResY: 360\n\n"
                               "[V4+ Styles]\nFormat: Name, Fontname, Fontsize, PrimaryColour, "
@@ -223,7 +225,7 @@ int main(int argc, char** argv) {
                                     return std::vector<std::string>{
                                         cli,         "subtitle",   "--ass",  ass.string(),
                                         "--encoder", "x264",       "--jobs", jobs,
-                                        "--out",     out.string(), first};
+                                        "--out",     out.string(), folder};
                                 }});
         }
         subtitle.push_back({"parallel -j8", [=](const fs::path& out) {
@@ -239,8 +241,8 @@ int main(int argc, char** argv) {
         for (const char* jobs : {"1", "8"}) {
             effects.push_back({std::string("--jobs ") + jobs, [=](const fs::path& out) {
                                    return std::vector<std::string>{
-                                       cli,  "effects", "--recipe",   "6",  "--jobs",
-                                       jobs, "--out",   out.string(), first};
+                                       cli,  "effects", "--recipe",   "6",   "--jobs",
+                                       jobs, "--out",   out.string(), folder};
                                }});
         }
         effects.push_back(
@@ -328,7 +330,7 @@ int main(int argc, char** argv) {
                 fs::create_directories(out);
                 const fs::path json = scratch / "rows.json";
                 Measure m = Run({cli, "convert", "--format", "mkv", "--jobs", jobs, "--json",
-                                 "--out", out.string(), (videos / "v000000.mp4").string()},
+                                 "--out", out.string(), videos.string()},
                                 json.string(), (scratch / "stderr.txt").string());
                 std::ifstream in(json);
                 std::string text((std::istreambuf_iterator<char>(in)), {});
