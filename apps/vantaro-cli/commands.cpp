@@ -113,7 +113,9 @@ int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, boo
     }
     const core::BatchOutcome outcome = processing.batch.Outcome();
     if (!outcome.error.empty()) std::cerr << outcome.error + "\n";
-    auto rows = processing.list.Rows();
+    // The batch is over: its plan and its list are let go as the rows are printed.
+    processing.outputs.Clear();
+    auto rows = processing.list.TakeRows();
     if (json) {
         WriteRowsJson(std::cout, rows);
     } else {
