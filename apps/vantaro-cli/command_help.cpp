@@ -21,7 +21,8 @@ struct HelpText {
 constexpr const char* kProcessingPaths =
     "PATH is a video file, processed alone, or a folder, whose videos are listed by kind and\n"
     "name; several PATHs may be given and their rows follow in the order given.\n"
-    "--out ROOT is the output root (the current folder by default), made when it is missing.\n";
+    "--out ROOT is the output root (the current folder by default), made when it is missing.\n"
+    "--jobs N runs N rows at once, in list order (1 by default; 0 = one per processor core).\n";
 
 constexpr HelpText kHelpTexts[] = {
     {"convert", "Copies each video's streams into the chosen container, under ROOT/已转码.\n"},

@@ -4,8 +4,10 @@
 
 #include <iostream>
 
+#include "batch_display.h"
 #include "cli_arguments.h"
 #include "cluster_submit.h"
+#include "core/processing_batch.h"
 #include "platform/process.h"
 #include "platform/run_directory.h"
 #include "row_report.h"
@@ -16,30 +18,32 @@ namespace vantaro::cli {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"convert",
-         "convert [--format mp4|flv|mkv|ts] [--out ROOT] [--stall-timeout S] [--json] PATH...",
+         "convert [--format mp4|flv|mkv|ts] [--out ROOT] [--jobs N] [--stall-timeout S] [--json] "
+         "PATH...",
          RunConvert},
         {"download", "download [--threads N] [--save DIR] [--json] TASKLIST", RunDownload},
         {"effects",
-         "effects --recipe N[,N...] [recipe settings] [--out ROOT] [--stall-timeout S] [--json] "
-         "PATH...",
+         "effects --recipe N[,N...] [recipe settings] [--out ROOT] [--jobs N] [--stall-timeout S] "
+         "[--json] PATH...",
          RunEffects},
         {"watermark",
          "watermark --logo FILE [--preset 0-4] [--x-percent N --y-percent N --x-margin N "
-         "--y-margin N] [--out ROOT] [--stall-timeout S] [--json] PATH...",
+         "--y-margin N] [--out ROOT] [--jobs N] [--stall-timeout S] [--json] PATH...",
          RunWatermark},
         {"delogo",
-         "delogo [--rect X:Y:W:H] [--band N] [--show] [--out ROOT] [--stall-timeout S] [--json] "
-         "PATH...",
+         "delogo [--rect X:Y:W:H] [--band N] [--show] [--out ROOT] [--jobs N] [--stall-timeout S] "
+         "[--json] PATH...",
          RunDelogo},
         {"subtitle",
          "subtitle --ass FILE [--encoder nvenc|x264] [--size WxH] [--bitrate R] [--fps N] [--out "
-         "ROOT] [--stall-timeout S] [--json] PATH...",
+         "ROOT] [--jobs N] [--stall-timeout S] [--json] PATH...",
          RunSubtitle},
-        {"clip", "clip [--from T] [--to T] [--out ROOT] [--stall-timeout S] [--json] PATH...",
+        {"clip",
+         "clip [--from T] [--to T] [--out ROOT] [--jobs N] [--stall-timeout S] [--json] PATH...",
          RunClip},
         {"pip",
          "pip --video FILE [--x-percent N --y-percent N --x-margin N --y-margin N] [--out ROOT] "
-         "[--stall-timeout S] [--json] PATH...",
+         "[--jobs N] [--stall-timeout S] [--json] PATH...",
          RunPip},
         {"probe", "probe FILE", RunProbe},
         {"record",
@@ -81,7 +85,17 @@ int Refuse(const core::Notice& notice) {
     return Refuse(notice.text);
 }
 
-int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, bool json) {
+std::optional<int> JobsOption(const CliArguments& options) {
+    auto text = options.Value("jobs");
+    if (!text) return 1;
+    if (text->empty() || text->size() > 6 ||
+        text->find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stoi(*text);
+}
+
+int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, bool json, int jobs) {
     if (auto submitted = SubmitIfRequested(context, json)) return *submitted;
     auto& processing = context.processing;
     // A signal stops the batch as "全部停止" does, and the rows are still printed. Made before
@@ -92,9 +106,16 @@ int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, boo
         processing.runner.Terminate();
         platform::ChildProcess::TerminateAll();
     });
-    processing.batch.Start(std::move(worker), 1, processing.list.RowCount());
-    processing.batch.WaitUntilIdle();
-    auto rows = processing.list.Rows();
+    {
+        BatchDisplay display(processing, 2, BatchDisplay::ModeFor(2));
+        core::StartProcessingBatch(processing, std::move(worker), jobs);
+        processing.batch.WaitUntilIdle();
+    }
+    const core::BatchOutcome outcome = processing.batch.Outcome();
+    if (!outcome.error.empty()) std::cerr << outcome.error + "\n";
+    // The batch is over: its plan and its list are let go as the rows are printed.
+    processing.outputs.Clear();
+    auto rows = processing.list.TakeRows();
     if (json) {
         WriteRowsJson(std::cout, rows);
     } else {

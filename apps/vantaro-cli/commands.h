@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_arguments.h"
 #include "core/batch_runner.h"
 #include "core/notice.h"
 #include "core/processing_context.h"
@@ -39,9 +40,15 @@ std::optional<int> ApplyStallTimeout(const CliArguments& options,
 int Refuse(const std::string& message);
 int Refuse(const core::Notice& notice);
 
-// Runs the batch over every row of the list, waits for its end, prints the rows (a table, or
-// JSON when asked) and returns the exit code for them.
-int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, bool json);
+// Runs the batch over every row of the list, `jobs` rows at once (0: one per core), follows it on
+// stderr, waits for its end, prints the rows (a table, or JSON when asked) and returns the exit
+// code for them.
+int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, bool json,
+                      int jobs = 1);
+
+// The value of --jobs (1 when absent); nothing when it is not a whole number from 0 up.
+std::optional<int> JobsOption(const CliArguments& options);
+inline constexpr const char* kJobsRefusal = "--jobs takes a whole number: rows at once, 0 = cores";
 
 int RunConvert(const std::vector<std::string>& args);
 int RunDownload(const std::vector<std::string>& args);

@@ -27,12 +27,14 @@ int FormatIndex(std::string format) {
 }  // namespace
 
 int RunConvert(const std::vector<std::string>& args) {
-    CliArguments options(args, {"format", "out", "stall-timeout"}, {"json"});
+    CliArguments options(args, {"format", "out", "jobs", "stall-timeout"}, {"json"});
     if (!options.Error().empty()) return Refuse(options.Error());
     if (options.Positional().empty())
         return Refuse(
-            "usage: vantaro-cli convert [--format mp4|flv|mkv|ts] [--out ROOT] [--stall-timeout S] "
-            "[--json] PATH...");
+            "usage: vantaro-cli convert [--format mp4|flv|mkv|ts] [--out ROOT] [--jobs N] "
+            "[--stall-timeout S] [--json] PATH...");
+    const auto jobs = JobsOption(options);
+    if (!jobs) return Refuse(kJobsRefusal);
 
     CliContext context;
     auto& processing = context.processing;
@@ -60,7 +62,7 @@ int RunConvert(const std::vector<std::string>& args) {
     if (preparation.refusal) return Refuse(*preparation.refusal);
     return RunBatchAndReport(context,
                              operations::ConversionWorker(processing, tool.path, extension),
-                             options.Has("json"));
+                             options.Has("json"), *jobs);
 }
 
 }  // namespace vantaro::cli

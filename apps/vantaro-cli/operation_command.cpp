@@ -22,13 +22,14 @@ std::set<std::string> With(std::set<std::string> names, const char* name) {
 OperationCommand::OperationCommand(const std::vector<std::string>& args,
                                    std::set<std::string> valued, std::set<std::string> flags,
                                    std::string usage)
-    : options_(args, With(With(std::move(valued), "out"), "stall-timeout"),
+    : options_(args, With(With(With(std::move(valued), "out"), "jobs"), "stall-timeout"),
                With(std::move(flags), "json")),
       usage_(std::move(usage)) {}
 
 std::optional<int> OperationCommand::Prepare() {
     if (!options_.Error().empty()) return Refuse(options_.Error());
     if (options_.Positional().empty()) return Refuse("usage: vantaro-cli " + usage_);
+    if (!JobsOption(options_)) return Refuse(kJobsRefusal);
     if (auto refused = ApplyStallTimeout(options_, Processing())) return *refused;
     if (auto refusal = ImportInputPaths(Processing().list, options_.Positional())) {
         return Refuse(*refusal);
@@ -57,7 +58,8 @@ int OperationCommand::Run(const operations::BatchOutputs& outputs,
                           core::BatchRunner::Worker worker) {
     auto preparation = operations::PrepareBatchOutputs(Processing(), outputRoot_, outputs);
     if (preparation.refusal) return Refuse(*preparation.refusal);
-    return RunBatchAndReport(context_, std::move(worker), options_.Has("json"));
+    return RunBatchAndReport(context_, std::move(worker), options_.Has("json"),
+                             JobsOption(options_).value_or(1));
 }
 
 }  // namespace vantaro::cli

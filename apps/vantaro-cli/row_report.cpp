@@ -136,10 +136,17 @@ void ReportProgressOnStderr(core::ProcessingList& list) {
             return;
         }
         auto row = list.Row(change.row);
+        // One line, one write: the stream is unbuffered.
+        std::string line = "[";
+        for (const std::string& part :
+             {row.cells[core::kId], std::string("] "), Printable(row.cells[core::kFileName]),
+              std::string("  "), row.cells[core::kProgress], std::string("  "),
+              row.cells[core::kSpeed], std::string("  "), row.cells[core::kStatus]}) {
+            line += part;
+        }
+        line += '\n';
         std::lock_guard lock(outputMutex);
-        std::cerr << "[" << row.cells[core::kId] << "] " << Printable(row.cells[core::kFileName])
-                  << "  " << row.cells[core::kProgress] << "  " << row.cells[core::kSpeed] << "  "
-                  << row.cells[core::kStatus] << "\n";
+        std::cerr << line;
     });
 }
 

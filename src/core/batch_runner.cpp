@@ -1,6 +1,7 @@
 #include "core/batch_runner.h"
 
 #include <chrono>
+#include <exception>
 #include <system_error>
 
 namespace vantaro::core {
@@ -17,6 +18,10 @@ bool BatchRunner::Start(Worker worker, int cap, int count, Finished finished) {
         running_ = true;
         pauseRequested_ = false;
         stopRequested_ = false;
+        nextRow_ = 1;
+        cap_ = cap < 1 ? 1 : cap;
+        outcome_ = BatchOutcome{};
+        outcome_.count = count < 0 ? 0 : count;
         previous = std::move(coordinator_);
     }
     // The previous coordinator has reported its end already; this only reclaims its thread.
@@ -28,43 +33,82 @@ bool BatchRunner::Start(Worker worker, int cap, int count, Finished finished) {
             previous.join();
         }
     }
-    JoinFinishedThreads();
     std::lock_guard lock(mutex_);
-    coordinator_ = std::thread(&BatchRunner::Coordinate, this, std::move(worker), cap < 1 ? 1 : cap,
-                               count, std::move(finished));
+    try {
+        coordinator_ = std::thread(&BatchRunner::Coordinate, this, std::move(worker), cap_,
+                                   outcome_.count, std::move(finished));
+    } catch (const std::system_error& error) {
+        outcome_.error = std::string("无法创建处理线程：") + error.what();
+        running_ = false;
+        return false;
+    }
     return true;
 }
 
 void BatchRunner::Coordinate(Worker worker, int cap, int count, Finished finished) {
     const auto started = std::chrono::steady_clock::now();
-    for (int i = 1; i <= count; ++i) {
-        std::unique_lock lock(mutex_);
-        if (stopRequested_) break;
+    std::vector<std::thread> pool;
+    const int size = count < cap ? count : cap;
+    for (int i = 0; i < size; ++i) {
         try {
-            workers_.emplace_back([this, worker, i] {
-                worker(i);
-                WorkerFinished();
-            });
-            ++liveCount_;
-        } catch (const std::system_error&) {
-            continue;  // no thread for this row: it is skipped
-        }
-        changed_.wait(lock,
-                      [&] { return stopRequested_ || (liveCount_ < cap && !pauseRequested_); });
-        // A stop lets the live workers finish their rows: wait for them before reporting.
-        if (stopRequested_) {
-            changed_.wait(lock, [&] { return liveCount_ < cap; });
+            auto body = [this, &worker, count] { Serve(worker, count); };
+            pool.push_back(starter_ ? starter_(body) : std::thread(body));
+        } catch (const std::system_error& error) {
+            // Rows are never skipped for want of a thread: the batch ends here, the threads
+            // that exist finish the rows they hold, and the rest are reported as not started.
+            std::lock_guard lock(mutex_);
+            stopRequested_ = true;
+            outcome_.error = std::string("无法创建处理线程：") + error.what();
             break;
         }
     }
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    changed_.notify_all();
+    for (auto& thread : pool) thread.join();
+    BatchOutcome outcome;
     {
         std::lock_guard lock(mutex_);
+        outcome_.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        outcome_.stopped = stopRequested_ && outcome_.started < count && outcome_.error.empty();
         running_ = false;
+        ++reporting_;
+        outcome = outcome_;
     }
     changed_.notify_all();
-    if (finished) finished(seconds);
+    if (finished) finished(outcome.seconds);
+    {
+        std::lock_guard lock(mutex_);
+        --reporting_;
+    }
+    changed_.notify_all();
+}
+
+int BatchRunner::TakeRow(int count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stopRequested_ || !pauseRequested_; });
+    if (stopRequested_ || nextRow_ > count) return 0;
+    int row = nextRow_++;
+    ++outcome_.started;
+    inProgress_.insert(row);
+    return row;
+}
+
+void BatchRunner::Serve(const Worker& worker, int count) {
+    for (int row; (row = TakeRow(count)) != 0;) {
+        bool threw = false;
+        try {
+            worker(row);
+        } catch (...) {
+            // One row's fault ends that row, not the pool thread (which would end the program).
+            threw = true;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            inProgress_.erase(row);
+            if (threw) ++outcome_.threw;
+        }
+        changed_.notify_all();
+    }
 }
 
 void BatchRunner::Pause() {
@@ -88,14 +132,6 @@ void BatchRunner::Stop() {
     changed_.notify_all();
 }
 
-void BatchRunner::WorkerFinished() {
-    {
-        std::lock_guard lock(mutex_);
-        --liveCount_;
-    }
-    changed_.notify_all();
-}
-
 void BatchRunner::Shutdown() {
     Stop();
     std::thread coordinator;
@@ -108,23 +144,11 @@ void BatchRunner::Shutdown() {
     } else if (coordinator.joinable()) {
         coordinator.detach();
     }
-    std::vector<std::thread> workers;
-    {
-        std::lock_guard lock(mutex_);
-        workers.swap(workers_);
-    }
-    for (auto& thread : workers) {
-        if (thread.get_id() == std::this_thread::get_id()) {
-            thread.detach();
-        } else if (thread.joinable()) {
-            thread.join();
-        }
-    }
 }
 
 int BatchRunner::LiveCount() const {
     std::lock_guard lock(mutex_);
-    return liveCount_;
+    return static_cast<int>(inProgress_.size());
 }
 
 bool BatchRunner::Running() const {
@@ -132,21 +156,29 @@ bool BatchRunner::Running() const {
     return running_;
 }
 
-void BatchRunner::WaitUntilIdle() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !running_ && liveCount_ == 0; });
+int BatchRunner::Cap() const {
+    std::lock_guard lock(mutex_);
+    return cap_;
 }
 
-void BatchRunner::JoinFinishedThreads() {
-    // Called between batches, when no worker of ours is alive any more (cap 1), or while some
-    // still run (a larger cap): join only those that the live count says have ended.
-    std::vector<std::thread> workers;
-    {
-        std::lock_guard lock(mutex_);
-        if (liveCount_ != 0) return;
-        workers.swap(workers_);
-    }
-    for (auto& thread : workers) thread.join();
+bool BatchRunner::InProgress(int rowNumber) const {
+    std::lock_guard lock(mutex_);
+    return inProgress_.count(rowNumber) > 0;
+}
+
+int BatchRunner::NewestInProgress() const {
+    std::lock_guard lock(mutex_);
+    return inProgress_.empty() ? 0 : *inProgress_.rbegin();
+}
+
+BatchOutcome BatchRunner::Outcome() const {
+    std::lock_guard lock(mutex_);
+    return outcome_;
+}
+
+void BatchRunner::WaitUntilIdle() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !running_ && reporting_ == 0 && inProgress_.empty(); });
 }
 
 }  // namespace vantaro::core

@@ -99,6 +99,13 @@ class CheckedTable {
         std::lock_guard lock(mutex_);
         return rows_;
     }
+    // Every row, moved out: the table is left empty. For the end of a run, when the rows are
+    // only printed, so that a long list is not held twice.
+    std::vector<Row> TakeRows() {
+        std::vector<Row> taken;
+        Change([&] { taken.swap(rows_); });
+        return taken;
+    }
 
     void ReplaceAll(std::vector<Row> rows) {
         Change([&] { rows_ = std::move(rows); });

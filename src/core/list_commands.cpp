@@ -24,8 +24,9 @@ void ClearRows(ProcessingList& list) {
     list.Clear();
 }
 
-void StopSelected(ToolRunner& runner) {
-    runner.Terminate();
+void StopSelected(ToolRunner& runner, const ProcessingList& list, const BatchRunner& batch) {
+    if (batch.Cap() <= 1) return runner.Terminate();
+    runner.TerminateRows([&list](int row) { return row >= 0 && list.Checked(row); });
 }
 
 void StopAll(ToolRunner& runner, BatchRunner& batch) {

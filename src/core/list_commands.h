@@ -16,9 +16,10 @@ void DeleteCheckedRows(ProcessingList& list);
 // The cell of the current row for the copy commands; the empty text without a current row.
 std::string CopyCellText(const ProcessingList& list, int currentRow, int column);
 void ClearRows(ProcessingList& list);
-// Ends the tool run in progress; the batch goes on with the next step or row.
-void StopSelected(ToolRunner& runner);
-// Ends the tool run in progress and starts no further row.
+// One row at a time: ends the tool run in progress. Rows side by side: ends the tool of each
+// checked row that runs. The batch goes on with those rows' next steps and the next rows.
+void StopSelected(ToolRunner& runner, const ProcessingList& list, const BatchRunner& batch);
+// Ends every tool run in progress and starts no further row.
 void StopAll(ToolRunner& runner, BatchRunner& batch);
 
 }  // namespace vantaro::core

@@ -1,7 +1,8 @@
 #include "core/output_plan.h"
 
 #include <filesystem>
-#include <map>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/file_path.h"
 #include "platform/file_system.h"
@@ -60,20 +61,26 @@ std::string NumberedPath(const std::string& path, int number) {
 std::vector<RowOutputs> PlanOutputs(const std::vector<PlanRow>& rows,
                                     const std::vector<std::string>& otherInputs,
                                     const FileIdLookup& lookup) {
-    // Key -> who holds it, in words for the note.
-    std::map<std::string, std::string> taken;
-    auto hold = [&](const std::string& path, const std::string& holder) {
-        for (auto& key : KeysOf(path, lookup)) taken.emplace(key, holder);
+    // Key -> who holds it: 0 for an input of the batch, else the number of the row whose output
+    // it is. Words only for the few notes, not for every key of a long list.
+    std::unordered_map<std::string, std::size_t> taken;
+    taken.reserve(rows.size() * 4);
+    auto hold = [&](const std::string& path, std::size_t holder) {
+        for (auto& key : KeysOf(path, lookup)) taken.emplace(std::move(key), holder);
     };
-    auto holderOf = [&](const std::string& path) -> const std::string* {
+    auto holderOf = [&](const std::string& path) -> std::optional<std::size_t> {
         for (auto& key : KeysOf(path, lookup)) {
             auto found = taken.find(key);
-            if (found != taken.end()) return &found->second;
+            if (found != taken.end()) return found->second;
         }
-        return nullptr;
+        return std::nullopt;
     };
-    for (const auto& row : rows) hold(row.source, "本批次的输入文件");
-    for (const auto& input : otherInputs) hold(input, "本批次的输入文件");
+    auto words = [](std::size_t holder) {
+        return holder == 0 ? std::string("本批次的输入文件")
+                           : "第 " + std::to_string(holder) + " 行的输出";
+    };
+    for (const auto& row : rows) hold(row.source, 0);
+    for (const auto& input : otherInputs) hold(input, 0);
 
     std::vector<RowOutputs> plan;
     plan.reserve(rows.size());
@@ -82,8 +89,8 @@ std::vector<RowOutputs> PlanOutputs(const std::vector<PlanRow>& rows,
         outputs.source = rows[r].source;
         for (const auto& wanted : rows[r].wanted) {
             std::string path = wanted;
-            const std::string* holder = holderOf(path);
-            const std::string firstHolder = holder ? *holder : std::string();
+            auto holder = holderOf(path);
+            const std::string firstHolder = holder ? words(*holder) : std::string();
             for (int number = 2; holder; ++number) {
                 path = NumberedPath(wanted, number);
                 holder = holderOf(path);
@@ -92,7 +99,7 @@ std::vector<RowOutputs> PlanOutputs(const std::vector<PlanRow>& rows,
                 outputs.notes.push_back(FileName(rows[r].source) + " 的输出 " + FileName(wanted) +
                                         " 与" + firstHolder + "同名，改为 " + FileName(path));
             }
-            hold(path, "第 " + std::to_string(r + 1) + " 行的输出");
+            hold(path, r + 1);
             outputs.paths.push_back(path);
         }
         plan.push_back(std::move(outputs));

@@ -42,7 +42,23 @@ std::vector<ProcessingTask> ListPaths(const std::vector<std::string>& paths) {
     for (const auto& path : paths) {
         std::error_code error;
         if (fs::is_directory(platform::FilePath(path), error)) {
-            for (auto& row : ListVideos(path)) add(std::move(row));
+            auto videos = ListVideos(path);
+            if (!rows.empty()) {
+                rows.reserve(rows.size() + videos.size());
+                for (auto& row : videos) add(std::move(row));
+                continue;
+            }
+            // The first folder's rows are kept where they are, not copied: a folder of 100,000
+            // videos is not held twice.
+            rows = std::move(videos);
+            std::size_t kept = 0;
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                if (!listed.insert(SameFileKey(rows[r].cells[kVideoPath])).second) continue;
+                if (kept != r) rows[kept] = std::move(rows[r]);
+                rows[kept].cells[kId] = std::to_string(kept + 1);
+                ++kept;
+            }
+            rows.resize(kept);
         } else {
             add(FileRow(path));
         }

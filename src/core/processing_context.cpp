@@ -60,8 +60,9 @@ StepOutcome RunRowStep(ProcessingContext& context, const std::vector<std::string
         },
         ClosingCheck(context),
         [&](std::string_view read) {
-            if (context.console) context.console(read);
-        });
+            if (context.console && ConsoleFollows(context, row)) context.console(read);
+        },
+        row);
     watch.Finish();
     if (!outcome.run.started && context.console) context.console(outcome.run.error + "\n");
     outcome.verdict = JudgeStep(watch, outcome.run, RegularFileSize(output),
@@ -114,6 +115,16 @@ void ShutDownProcessing(ProcessingContext& context) {
     context.runner.Terminate();
     // Stops further rows and waits for the threads; the tool runs they waited on are ended.
     context.batch.Shutdown();
+}
+
+bool ConsoleFollows(const ProcessingContext& context, int row) {
+    const BatchRunner& batch = context.batch;
+    // One row at a time, or a run outside the batch: every chunk is shown, as always.
+    if (batch.Cap() <= 1 || !batch.InProgress(row + 1)) return true;
+    const int selected = context.selectedRow.load();
+    if (selected == row) return true;
+    if (selected >= 0 && batch.InProgress(selected + 1)) return false;
+    return row + 1 == batch.NewestInProgress();
 }
 
 void TakeUpRow(ProcessingContext& context, int row) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/batch_progress.h"
 #include "core/batch_runner.h"
 #include "core/control_values.h"
 #include "core/output_plan.h"
@@ -45,6 +46,12 @@ struct ProcessingContext {
     PlannedOutputs outputs;
     // The zero-based row a processing worker last took up; the frame snapshot reads it.
     std::atomic<int> lastWorkedRow{0};
+    // The row the user selected last in the list (-1: none); the window keeps it current. While
+    // rows run side by side, the console shows this row's output when it runs, otherwise the
+    // output of the row started last.
+    std::atomic<int> selectedRow{-1};
+    // The batch as a whole: rows done, media seconds, time left.
+    BatchTally tally;
     // Declared last so that it is destroyed first: its threads use everything above.
     BatchRunner batch;
 };
@@ -95,6 +102,9 @@ void EndStoppedRow(ProcessingContext& context, int row);
 // What closing the program does to processing: no worker starts another run, every run in
 // progress (steps, probes, checks) is ended, and the batch's threads are joined.
 void ShutDownProcessing(ProcessingContext& context);
+
+// Whether a chunk of this row's output goes to the console box now.
+bool ConsoleFollows(const ProcessingContext& context, int row);
 
 // The worker's first step on a row: remember it as the last worked row and mark it ready.
 void TakeUpRow(ProcessingContext& context, int row);

@@ -151,6 +151,8 @@ void AnnounceCompletion(ProcessingContext& context, int row) {
     list.SetCell(row, kProgress, "100%");
     list.SetCell(row, kSpeed, "0x");
     list.SetCell(row, kStatus, std::string(status::kDone));
+    // Rows that run side by side share one notice at the end of their batch.
+    if (context.batch.Running() && context.batch.Cap() > 1) return;
     if (context.controls.Checked("选择框3")) {
         context.sound->StopSound();
         context.sound->PlayCompletionSound();

@@ -6,14 +6,15 @@
 namespace vantaro::core {
 
 RunResult ToolRunner::Run(const std::vector<std::string>& argv, const ChunkHandler& onChunk,
-                          const std::function<bool()>& cancelled, const ChunkHandler& onRead) {
+                          const std::function<bool()>& cancelled, const ChunkHandler& onRead,
+                          int row) {
     RunResult result;
     auto child = platform::ChildProcess::Spawn(argv, {}, &result.error);
     if (!child) return result;
     result.started = true;
     {
         std::lock_guard lock(mutex_);
-        live_.insert(child.get());
+        live_.emplace(child.get(), row);
         if (cancelled && cancelled()) child->TerminateGroup();
     }
 
@@ -49,7 +50,14 @@ RunResult ToolRunner::Run(const std::vector<std::string>& argv, const ChunkHandl
 
 void ToolRunner::Terminate() {
     std::lock_guard lock(mutex_);
-    for (auto* child : live_) child->TerminateGroup();
+    for (auto& entry : live_) entry.first->TerminateGroup();
+}
+
+void ToolRunner::TerminateRows(const std::function<bool(int row)>& which) {
+    std::lock_guard lock(mutex_);
+    for (auto& [child, row] : live_) {
+        if (which(row)) child->TerminateGroup();
+    }
 }
 
 bool ToolRunner::Running() const {

@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,11 +38,15 @@ class ToolRunner {
     // Blocks until the tool has exited and its output is drained. `cancelled`, when given, is
     // asked once the tool is registered for Terminate: a stop that came just before the start
     // then ends the tool at once instead of slipping through between a check and the start.
-    // `onRead`, when given, gets every read before it is cut into lines.
+    // `onRead`, when given, gets every read before it is cut into lines. `row` names the list
+    // row the run works for, so that a stop can pick its runs.
     RunResult Run(const std::vector<std::string>& argv, const ChunkHandler& onChunk,
-                  const std::function<bool()>& cancelled = {}, const ChunkHandler& onRead = {});
+                  const std::function<bool()>& cancelled = {}, const ChunkHandler& onRead = {},
+                  int row = -1);
     // Ends the process group of every run in progress; does nothing when none is.
     void Terminate();
+    // Ends the runs in progress whose row `which` picks.
+    void TerminateRows(const std::function<bool(int row)>& which);
     bool Running() const;
     // A tool silent for longer than this many seconds is ended and its run reported stalled;
     // 0 lets it be silent for ever (a recording waits for its "q").
@@ -52,7 +56,7 @@ class ToolRunner {
   private:
     std::atomic<int> stallSeconds_{kDefaultStallSeconds};
     mutable std::mutex mutex_;
-    std::set<platform::ChildProcess*> live_;
+    std::map<platform::ChildProcess*, int> live_;  // with the row each works for
 };
 
 // The vector as one line for reading (console box, logs): arguments with blanks or quotes are

@@ -98,19 +98,25 @@ BatchPreparation PrepareBatchOutputs(core::ProcessingContext& context, const std
     const std::string folder = core::JoinPath(root, outputs.folder);
     if ((preparation.refusal = CheckOutputFolder(folder))) return preparation;
 
-    const auto rows = context.list.Rows();
+    // Cell by cell rather than a copy of the rows: a list of 100,000 rows is not held twice.
+    const int rowCount = context.list.RowCount();
     std::vector<core::PlanRow> planRows;
+    planRows.reserve(static_cast<std::size_t>(rowCount));
     unsigned long long inputBytes = 0;
-    for (const auto& row : rows) {
-        const std::string& source = row.cells[core::kVideoPath];
-        planRows.push_back(
-            {source, {NamedOutputPath(root, outputs, core::FileStem(row.cells[core::kFileName]))}});
+    for (int r = 0; r < rowCount; ++r) {
+        std::string source = context.list.Cell(r, core::kVideoPath);
         inputBytes += static_cast<unsigned long long>(std::max(0LL, core::RegularFileSize(source)));
+        planRows.push_back(
+            {std::move(source),
+             {NamedOutputPath(root, outputs,
+                              core::FileStem(context.list.Cell(r, core::kFileName)))}});
     }
     auto plan = core::PlanOutputs(planRows, outputs.otherInputs);
+    planRows = {};
     for (std::size_t r = 0; r < plan.size(); ++r) {
         for (const auto& note : plan[r].notes) {
-            core::Say(context, "[" + rows[r].cells[core::kId] + "] " + note);
+            core::Say(context,
+                      "[" + context.list.Cell(static_cast<int>(r), core::kId) + "] " + note);
         }
     }
     context.outputs.Set(std::move(plan));

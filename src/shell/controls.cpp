@@ -1,6 +1,7 @@
 #include "shell/controls.h"
 
 #include <QColorDialog>
+#include <QSpinBox>
 
 #include "core/control_values.h"
 
@@ -108,6 +109,11 @@ void MirrorControls(QWidget* root, core::ControlValues& values) {
         if (box->objectName().isEmpty()) continue;
         Mirror(box, values, &QComboBox::currentIndexChanged,
                [](const QComboBox* b) { return std::to_string(b->currentIndex()); });
+    }
+    for (auto* box : root->findChildren<QSpinBox*>()) {
+        if (box->objectName().isEmpty()) continue;
+        Mirror(box, values, &QSpinBox::valueChanged,
+               [](const QSpinBox* b) { return std::to_string(b->value()); });
     }
     for (auto* picker : root->findChildren<ColorPicker*>()) {
         Mirror(picker, values, &ColorPicker::ColorValueChanged,

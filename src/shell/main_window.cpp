@@ -11,6 +11,7 @@
 #include "core/processing_context.h"
 #include "platform/system_monitor.h"
 #include "shell/add_work.h"
+#include "shell/batch_progress_view.h"
 #include "shell/console_feed.h"
 #include "shell/controls.h"
 #include "shell/interface_language.h"
@@ -46,6 +47,7 @@ MainWindow::MainWindow(core::ProcessingContext& context, TrayIcon& tray)
     setCentralWidget(central);
     status = new StatusBar(this);
     setStatusBar(status);
+    batchProgress = new BatchProgressView(*this, context_);
 
     // Qt repaints on demand and never stops taking events, so the old repaint tick stays off.
     repaintTimer = new QTimer(this);

@@ -19,6 +19,7 @@ struct ProcessingContext;
 namespace vantaro::shell {
 
 class AddWork;
+class BatchProgressView;
 class ConsoleFeed;
 class TrayIcon;
 
@@ -38,9 +39,10 @@ class MainWindow : public QMainWindow {
     RecordingTab* recording;
     InstructionsTab* instructions;
     StatusBar* status;
-    QTimer* repaintTimer;  // 时钟1
-    QLabel* noticeLine;    // balloons land here when the desktop has no tray
-    AddWork* addWork;      // the file dialogs' way of adding work
+    BatchProgressView* batchProgress;  // the batch as a whole, in the status bar and title
+    QTimer* repaintTimer;              // 时钟1
+    QLabel* noticeLine;                // balloons land here when the desktop has no tray
+    AddWork* addWork;                  // the file dialogs' way of adding work
 
     // "显示隐藏": with a tray the window hides and shows; without one it is minimized and
     // restored instead, so that it can always be found again.

@@ -48,6 +48,9 @@ ProcessingListView::ProcessingListView(core::ProcessingContext& context, QWidget
         setColumnWidth(column, kColumnWidths[column]);
     }
     BuildMenu();
+    // While rows run side by side, the console box follows the row the user picks.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { context_.selectedRow = CurrentRow(); });
 }
 
 void ProcessingListView::BuildMenu() {
@@ -62,7 +65,7 @@ void ProcessingListView::BuildMenu() {
     add("复制文件名称", [this] { CopyCell(core::kFileName); });
     add("复制时长", [this] { CopyCell(core::kDuration); });
     add("清空列表", [this] { core::ClearRows(context_.list); });
-    add("停止选中", [this] { core::StopSelected(context_.runner); });
+    add("停止选中", [this] { core::StopSelected(context_.runner, context_.list, context_.batch); });
     add("全部停止", [this] { core::StopAll(context_.runner, context_.batch); });
 }
 

@@ -1,7 +1,11 @@
 #include "shell/processing_pages.h"
 
 #include <QGridLayout>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <thread>
 
+#include "core/processing_batch.h"
 #include "core/tool_runner.h"
 #include "shell/controls.h"
 
@@ -121,7 +125,7 @@ PipPage::PipPage(QWidget* parent) : QWidget(parent) {
 }
 
 SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
-    auto* grid = PageGrid(this, 3, 2);
+    auto* grid = PageGrid(this, 3, 4);
     completionSound = MakeCheck(this, "选择框3", QStringLiteral("是否播放提示音"), true);
     grid->addWidget(completionSound, 0, 0, 1, 2);
     remember = MakeCheck(this, "选择框_记住设置", tr("记住设置"), false);
@@ -130,6 +134,17 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
     stallSeconds = AddField(grid, 2, 0, QStringLiteral("无响应超时(秒)："), "编辑框_无响应超时",
                             QString::number(core::kDefaultStallSeconds));
     stallSeconds->setToolTip(QStringLiteral("工具超过这么多秒没有任何输出就结束它，0 表示不限"));
+    grid->addWidget(MakeLabel(this, QStringLiteral("同时处理")), 2, 2);
+    rowsAtOnce = new QSpinBox(this);
+    rowsAtOnce->setObjectName(QString::fromUtf8(core::kRowsAtOnceControl));
+    // One at a time stays the default: rows then run strictly in list order.
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    rowsAtOnce->setRange(1, cores > 1 ? cores : 1);
+    rowsAtOnce->setValue(1);
+    // The number field inside gets what a line edit needs, beside the arrows and the frame.
+    const QSize field = rowsAtOnce->findChild<QLineEdit*>()->minimumSizeHint();
+    rowsAtOnce->setMinimumSize(field.width() + 2 * field.height(), field.height() + 6);
+    grid->addWidget(rowsAtOnce, 2, 3);
 }
 
 }  // namespace vantaro::shell

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QWidget>
 
 namespace vantaro::shell {
@@ -101,6 +102,7 @@ class SettingsPage : public QWidget {
     QCheckBox* completionSound;  // 选择框3
     QCheckBox* remember;         // 选择框_记住设置: keep the settings between runs
     QLineEdit* stallSeconds;  // 编辑框_无响应超时: seconds a silent tool is given (0: no limit)
+    QSpinBox* rowsAtOnce;  // 调节框_同时处理: rows processed side by side
 };
 
 }  // namespace vantaro::shell

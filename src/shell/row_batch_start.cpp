@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/processing_batch.h"
 #include "core/processing_context.h"
 #include "shell/shell_services.h"
 
@@ -49,19 +50,21 @@ bool StartRowBatch(ShellServices& services, QWidget* owner, const QList<QWidget*
     SetLocked(controls, true);
     QPointer<QWidget> guard(owner);
     core::ProcessingContext& context = services.context;
-    const bool started = context.batch.Start(std::move(worker), 1, context.list.RowCount(),
-                                             [guard, controls, ended = std::move(ended)](double) {
-                                                 // The batch ends on its coordinator thread; the
-                                                 // widgets are the GUI thread's.
-                                                 QMetaObject::invokeMethod(
-                                                     QCoreApplication::instance(),
-                                                     [guard, controls, ended] {
-                                                         if (!guard) return;
-                                                         SetLocked(controls, false);
-                                                         if (ended) ended();
-                                                     },
-                                                     Qt::QueuedConnection);
-                                             });
+    const int jobs = static_cast<int>(context.controls.Number(core::kRowsAtOnceControl, 1));
+    const bool started = core::StartProcessingBatch(
+        context, std::move(worker), jobs < 1 ? 1 : jobs,
+        [guard, controls, ended = std::move(ended)](const core::BatchOutcome&) {
+            // The batch ends on its coordinator thread; the
+            // widgets are the GUI thread's.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, controls, ended] {
+                    if (!guard) return;
+                    SetLocked(controls, false);
+                    if (ended) ended();
+                },
+                Qt::QueuedConnection);
+        });
     if (!started) {
         SetLocked(controls, false);
         Notify(services);

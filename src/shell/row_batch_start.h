@@ -23,9 +23,10 @@ bool RefuseWhileBatchRuns(ShellServices& services);
 bool PrepareRowOutputs(ShellServices& services, const std::string& root,
                        const operations::BatchOutputs& outputs);
 
-// Runs `worker` once per row of the processing list, one row at a time. The `locked` controls
-// are disabled until the batch ends; then `ended` runs on the GUI thread, unless `owner` has
-// gone by then. False, after telling the user, when another batch took the runner first.
+// Runs `worker` once per row of the processing list, as many rows at once as the settings page
+// allows (one by default). The `locked` controls are disabled until the batch ends; then `ended`
+// runs on the GUI thread, unless `owner` has gone by then. False, after telling the user, when
+// another batch took the runner first.
 bool StartRowBatch(ShellServices& services, QWidget* owner, const QList<QWidget*>& locked,
                    core::BatchRunner::Worker worker, std::function<void()> ended = {});
 

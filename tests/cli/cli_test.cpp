@@ -58,6 +58,8 @@ TEST(CliWithFakeTool, RefusalsAndUsageErrorsGiveExitTwo) {
              // Named in the system's own separators, whichever the argument used.
              Case{{"convert", "--out", dir / "beside.mp4/root", dir.Path().string()}, "beside.mp4"},
              Case{{"nonsense"}, "unknown command"},
+             Case{{"convert", "--jobs", "many", dir.Path().string()}, "--jobs takes"},
+             Case{{"clip", "--jobs", "-1", dir / "beside.mp4"}, "--jobs takes"},
          }) {
         auto result = Cli(c.args);
         EXPECT_EQ(result.exitCode, 2) << c.args.back() << "\n" << result.output;

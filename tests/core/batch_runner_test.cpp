@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <future>
 #include <mutex>
+#include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "core/list_commands.h"
+#include "core/processing_batch.h"
 #include "core/processing_context.h"
 #include "test_support.h"
 
@@ -108,7 +113,248 @@ TEST(BatchRunner, StopAllDuringRowTwoOfFiveStartsNoFurtherRow) {
     // Ran to its end: a tool that writes no output has failed.
     EXPECT_EQ(context.list.Cell(0, kStatus), status::kFailed);
     EXPECT_EQ(context.list.Cell(1, kStatus), status::kStopped);
+    // Rows never reached stay as they were: this batch was started bare, not as a processing
+    // batch that marks them.
     for (int row = 2; row < 5; ++row) EXPECT_EQ(context.list.Cell(row, kStatus), "") << row;
+}
+
+}  // namespace vantaro::core
+
+namespace vantaro::core {
+
+namespace {
+
+enum class Action { RunAll, StopAll, StopSelected, WorkerThrows };
+
+struct PoolCase {
+    int cap;
+    Action action;
+};
+
+std::string Name(const PoolCase& c) {
+    const char* names[] = {"run all", "stop all", "stop selected", "worker throws"};
+    return "cap " + std::to_string(c.cap) + ", " + names[static_cast<int>(c.action)];
+}
+
+// A row that finishes at once with its output written, or one whose tool says it has started
+// and then runs until it is ended (with a helper holding its output open, as a real tool's would).
+std::vector<std::string> RowTool(bool runsUntilStopped, const std::string& output) {
+    if (runsUntilStopped) {
+        return {test::FakeTool(), "--text", "start\n", "--spawn-child",
+                "--sleep-ms",     "60000",  output};
+    }
+    return {test::FakeTool(),
+            "--sleep-ms",
+            "20",
+            "--file-from-last",
+            "64",
+            "--text",
+            "video:1kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB\n",
+            output};
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(BatchRunner, PoolRunsStopsAndSurvivesAThrowAtEveryCap) {
+    const PoolCase cases[] = {
+        {1, Action::RunAll},       {2, Action::RunAll},       {8, Action::RunAll},
+        {1, Action::StopAll},      {2, Action::StopAll},      {8, Action::StopAll},
+        {1, Action::StopSelected}, {2, Action::StopSelected}, {8, Action::StopSelected},
+        {1, Action::WorkerThrows}, {2, Action::WorkerThrows}, {8, Action::WorkerThrows},
+    };
+    constexpr int kRows = 6;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Name(c));
+        test::TempDir outputs;
+        test::NoticeRecorder notices;
+        ProcessingContext context(notices, notices);
+        context.list.ReplaceAll(std::vector<ProcessingTask>(kRows));
+        const bool longRows = c.action == Action::StopAll || c.action == Action::StopSelected;
+        std::atomic<int> alive{0};
+        std::atomic<int> mostAlive{0};
+        std::mutex orderMutex;
+        std::vector<int> taken;
+        ASSERT_TRUE(StartProcessingBatch(
+            context,
+            [&](int n) {
+                int now = ++alive;
+                for (int seen = mostAlive;
+                     now > seen && !mostAlive.compare_exchange_weak(seen, now);) {
+                }
+                {
+                    std::lock_guard lock(orderMutex);
+                    taken.push_back(n);
+                }
+                TakeUpRow(context, n - 1);
+                struct Leave {
+                    std::atomic<int>& alive;
+                    ~Leave() { --alive; }
+                } leave{alive};
+                if (c.action == Action::WorkerThrows && n == 2) throw std::runtime_error("row 2");
+                RunRowStep(context, RowTool(longRows, outputs / (std::to_string(n) + ".mp4")),
+                           n - 1);
+            },
+            c.cap));
+        const int firstWave = std::min(c.cap, kRows);
+        auto running = [&](int row) {
+            return context.list.Cell(row, kStatus) == status::kRunning && context.runner.Running();
+        };
+        if (c.action == Action::StopAll) {
+            ASSERT_TRUE(WaitFor([&] {
+                for (int row = 0; row < firstWave; ++row)
+                    if (!running(row)) return false;
+                return true;
+            }));
+            StopAll(context.runner, context.batch);
+        } else if (c.action == Action::StopSelected) {
+            // Row 2 is checked. Side by side it is the one stopped while row 1 runs on; one at a
+            // time the run in progress (row 1) is ended whatever the checks say.
+            context.list.SetChecked(1, true);
+            const int stopped = c.cap == 1 ? 0 : 1;
+            ASSERT_TRUE(WaitFor([&] { return running(stopped); }));
+            if (c.cap > 1) {
+                ASSERT_TRUE(WaitFor([&] { return running(0); }));
+            }
+            StopSelected(context.runner, context.list, context.batch);
+            ASSERT_TRUE(
+                WaitFor([&] { return context.list.Cell(stopped, kStatus) == status::kStopped; }));
+            if (c.cap > 1) {
+                EXPECT_TRUE(context.batch.InProgress(1));
+                EXPECT_EQ(context.list.Cell(0, kStatus), status::kRunning);
+            }
+            // A worker goes on with its row's next step after a stop of all, as the row that
+            // took the stopped row's place does: wait until its tool runs, then stop them all.
+            ASSERT_TRUE(WaitFor([&] {
+                for (int row = 0; row < kRows; ++row)
+                    if (context.batch.InProgress(row + 1) && !running(row) &&
+                        context.list.Cell(row, kStatus) != status::kStopped)
+                        return false;
+                return true;
+            }));
+            StopAll(context.runner, context.batch);
+        }
+        context.batch.WaitUntilIdle();
+        const BatchOutcome outcome = context.batch.Outcome();
+
+        EXPECT_LE(mostAlive.load(), c.cap);
+        EXPECT_EQ(alive.load(), 0);
+        EXPECT_EQ(context.batch.LiveCount(), 0);
+        EXPECT_EQ(static_cast<int>(taken.size()), outcome.started);
+        EXPECT_EQ(outcome.count, kRows);
+        EXPECT_TRUE(outcome.error.empty());
+        // Every row ran, was stopped, or says that it never started: none is left blank.
+        for (int row = 0; row < kRows; ++row) {
+            const std::string cell = context.list.Cell(row, kStatus);
+            if (row >= outcome.started) {
+                EXPECT_EQ(cell, kNotStartedStatus) << row;
+            } else if (longRows) {
+                EXPECT_EQ(cell, status::kStopped) << row;
+            } else if (c.action == Action::WorkerThrows && row == 1) {
+                EXPECT_EQ(cell, status::kFailed);
+            } else {
+                EXPECT_EQ(cell, status::kDone) << row;
+            }
+        }
+        switch (c.action) {
+            case Action::RunAll:
+                EXPECT_EQ(outcome.started, kRows);
+                EXPECT_FALSE(outcome.stopped);
+                break;
+            case Action::WorkerThrows:
+                EXPECT_EQ(outcome.started, kRows);
+                EXPECT_EQ(outcome.threw, 1);
+                break;
+            case Action::StopAll:
+                EXPECT_EQ(outcome.started, firstWave);
+                EXPECT_EQ(outcome.stopped, firstWave < kRows);
+                break;
+            case Action::StopSelected:
+                // The stopped row's place went to the next row before the stop of all.
+                EXPECT_GE(outcome.started, firstWave);
+                break;
+        }
+        // Rows are taken up in list order; one at a time they also start in it.
+        std::vector<int> sorted = taken;
+        std::sort(sorted.begin(), sorted.end());
+        for (int i = 0; i < static_cast<int>(sorted.size()); ++i) EXPECT_EQ(sorted[i], i + 1);
+        if (c.cap == 1) {
+            EXPECT_EQ(taken, sorted);
+        }
+        // Side by side, the completion notice comes once for the batch; one at a time, per row.
+        const int done = c.action == Action::RunAll         ? kRows
+                         : c.action == Action::WorkerThrows ? kRows - 1
+                                                            : 0;
+        EXPECT_EQ(static_cast<int>(notices.BalloonTexts().size()), c.cap == 1 ? done : done > 0);
+    }
+}
+
+TEST(BatchRunner, AThreadThatCannotBeCreatedEndsTheBatchWithAnError) {
+    std::atomic<int> created{0};
+    BatchRunner batch([&](std::function<void()> body) {
+        if (++created > 1)
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(body));
+    });
+    std::promise<void> ended;
+    std::atomic<int> ran{0};
+    // The first thread's row lasts until the second thread has failed to come and the batch
+    // has taken note of it (the count alone is raised before the failure is handled).
+    ASSERT_TRUE(batch.Start(
+        [&](int) {
+            while (batch.Outcome().error.empty()) std::this_thread::yield();
+            ++ran;
+        },
+        4, 100, [&](double) { ended.set_value(); }));
+    ended.get_future().wait();
+    const BatchOutcome outcome = batch.Outcome();
+    EXPECT_FALSE(outcome.error.empty());
+    EXPECT_FALSE(outcome.stopped);
+    EXPECT_EQ(outcome.started, ran.load());
+    EXPECT_LE(outcome.started, 1);
+    EXPECT_EQ(outcome.started + outcome.NotStarted(), 100);
+}
+
+TEST(BatchRunner, ABatchOfManyRowsKeepsItsThreadsToTheCap) {
+    // Far more rows than a process could hold threads for, were one made per row.
+    BatchRunner batch;
+    std::atomic<int> ran{0};
+    ASSERT_TRUE(batch.Start([&](int) { ++ran; }, 3, 200000));
+    batch.WaitUntilIdle();
+    EXPECT_EQ(ran.load(), 200000);
+    EXPECT_EQ(batch.Outcome().started, 200000);
+}
+
+TEST(BatchTally, SummaryReadsOnlyTheRowsInProgress) {
+    ProcessingList list;
+    list.ReplaceAll(std::vector<ProcessingTask>(4));
+    list.SetCell(1, kDuration, "00:01:40.00");
+    list.SetCell(1, kProgress, "50%");
+    BatchTally tally;
+    const auto began = BatchTally::Clock::now();
+    tally.Begin(4, began);
+    tally.RowStarted(0);
+    tally.RowEnded(0, 100);  // a row of 100 s, done
+    tally.RowStarted(1);     // 100 s, half done
+    const BatchProgress progress = tally.Summary(list, began + std::chrono::seconds(30));
+    EXPECT_EQ(progress.rowsDone, 1);
+    EXPECT_EQ(progress.rowsRunning, 1);
+    EXPECT_DOUBLE_EQ(progress.mediaDone, 150);
+    // Two rows not read yet count as the average of those read.
+    EXPECT_DOUBLE_EQ(progress.mediaSeconds, 400);
+    // 150 media seconds in 30 s: the 250 left take 50 s.
+    EXPECT_DOUBLE_EQ(progress.secondsLeft, 50);
+    EXPECT_EQ(progress.Percent(), 37);
+    EXPECT_EQ(BatchProgressLine(progress), "1/4 行 · 150/400 秒 · 剩余 0:50");
 }
 
 }  // namespace vantaro::core

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -18,6 +19,7 @@
 
 #include "core/processing_context.h"
 #include "gui_test_support.h"
+#include "shell/batch_progress_view.h"
 #include "shell/controls.h"
 #include "shell/desktop.h"
 #include "shell/main_window.h"
@@ -193,6 +195,65 @@ TEST_F(ShellTest, ConversionFromTheWindowCompletesEveryRow) {
     }
     EXPECT_FALSE(Find<QPlainTextEdit>("编辑框1")->toPlainText().isEmpty());
     EXPECT_EQ(test::OpenNotice(), nullptr);
+}
+
+TEST_F(ShellTest, RowsSideBySideNeverRunMoreToolsThanTheSetting) {
+    if (test::Ffmpeg().empty()) GTEST_SKIP() << "ffmpeg is not installed";
+    test::TempDir videos;
+    test::TempDir out;
+    test::TempDir tools;
+    for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) {
+        ASSERT_TRUE(test::MakeClip(videos / name, 1));
+    }
+    // The real tool behind a wrapper that notes when each run begins and ends. A run waits (up
+    // to a bound that only ends a broken test) until a second one has begun, so that two at
+    // once is certain to happen and a third would show.
+    const std::string log = tools / "runs.log";
+    const std::string wrapper = tools / "ffmpeg";
+    std::ofstream(wrapper) << "#!/bin/sh\n"
+                           << "echo start >> '" << log << "'\n"
+                           << "n=0\n"
+                           << "while [ \"$(grep -c start '" << log
+                           << "')\" -lt 2 ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done\n"
+                           << "'" << test::Ffmpeg() << "' \"$@\"\n"
+                           << "code=$?\n"
+                           << "echo end >> '" << log << "'\n"
+                           << "exit $code\n";
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+    setenv("VANTARO_FFMPEG", wrapper.c_str(), 1);
+
+    DropPaths(list->viewport(), {QString::fromStdString(videos / "a.mp4")});
+    ProcessEvents();
+    ASSERT_EQ(model->rowCount(), 3);
+    Find<QLineEdit>("编辑框_下载路径")->setText(QString::fromStdString(out.Path().string()));
+    auto* rowsAtOnce = Find<QSpinBox>("调节框_同时处理");
+    EXPECT_EQ(rowsAtOnce->value(), 1);
+    EXPECT_EQ(rowsAtOnce->minimum(), 1);
+    rowsAtOnce->setValue(2);
+    auto* start = Find<QPushButton>("按钮_下载");
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return start->isEnabled(); }));
+    ProcessEvents();
+    window->batchProgress->Refresh();
+
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(test::Cell(model, row, 7), QStringLiteral("完成")) << row;
+    }
+    std::ifstream runs(log);
+    int alive = 0, most = 0, begun = 0;
+    for (std::string line; std::getline(runs, line);) {
+        if (line == "start") ++begun;
+        alive += line == "start" ? 1 : -1;
+        most = std::max(most, alive);
+    }
+    EXPECT_EQ(begun, 3);
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(most, 2);
+    // The batch as a whole: every row done, and the title is the window's own again.
+    EXPECT_TRUE(window->batchProgress->Line()->text().startsWith(QStringLiteral("3/3 行")))
+        << window->batchProgress->Line()->text().toStdString();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vantaro"));
+    rowsAtOnce->setValue(1);
 }
 
 TEST_F(ShellTest, SecondStartWhileABatchRunsIsRefused) {

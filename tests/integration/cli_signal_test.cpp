@@ -106,8 +106,8 @@ TEST(CliSignals, ASignalMidBatchEndsEveryToolAndStillPrintsTheRows) {
         std::vector<std::string> statuses;
     };
     const Case cases[] = {
-        {effects, "正在转码...", SIGINT, "状态", {"已停止", ""}},
-        {effects, "正在转码...", SIGHUP, "状态", {"已停止", ""}},
+        {effects, "正在转码...", SIGINT, "状态", {"已停止", "未开始"}},
+        {effects, "正在转码...", SIGHUP, "状态", {"已停止", "未开始"}},
         {download, "正在解析内容...", SIGTERM, "下载状态", {"已停止", "等待下载"}},
     };
     for (const auto& c : cases) {

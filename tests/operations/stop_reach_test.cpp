@@ -54,7 +54,8 @@ TEST(StopReach, StopAndCloseEndAHangingProbeOrCheckAndTheRowRunsNoStep) {
         {"subtitle encoder check", &SubtitleWorker},
     };
     const Stopping stopping[] = {
-        {"停止选中", [](core::ProcessingContext& c) { core::StopSelected(c.runner); }, false},
+        {"停止选中",
+         [](core::ProcessingContext& c) { core::StopSelected(c.runner, c.list, c.batch); }, false},
         {"全部停止", [](core::ProcessingContext& c) { core::StopAll(c.runner, c.batch); }, false},
         {"closing the program", [](core::ProcessingContext& c) { core::ShutDownProcessing(c); },
          true},

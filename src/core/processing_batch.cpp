@@ -1,0 +1,70 @@
+#include "core/processing_batch.h"
+
+#include <thread>
+
+#include "core/processing_context.h"
+#include "core/processing_output_parser.h"
+
+namespace vantaro::core {
+
+int RowsAtOnce(int jobs) {
+    if (jobs == 0) {
+        unsigned cores = std::thread::hardware_concurrency();
+        return cores == 0 ? 1 : static_cast<int>(cores);
+    }
+    return jobs < 1 ? 1 : jobs;
+}
+
+std::string BatchBalloonText(int rowsDone, int rows, std::string_view contactLine) {
+    return std::to_string(rowsDone) + "/" + std::to_string(rows) +
+           " 个视频已完成\r\n\r\n感谢使用本软件，" + std::string(contactLine);
+}
+
+bool StartProcessingBatch(ProcessingContext& context, BatchRunner::Worker worker, int jobs,
+                          std::function<void(const BatchOutcome&)> finished) {
+    const int rows = context.list.RowCount();
+    const int cap = RowsAtOnce(jobs);
+    if (context.batch.Running()) return false;
+    context.tally.Begin(rows);
+    auto tracked = [&context, worker = std::move(worker)](int rowNumber) {
+        const int row = rowNumber - 1;
+        context.tally.RowStarted(row);
+        struct End {
+            ProcessingContext& context;
+            int row;
+            ~End() { context.tally.RowEnded(row, ClockSeconds(context.list.Cell(row, kDuration))); }
+        } end{context, row};
+        try {
+            worker(rowNumber);
+        } catch (...) {
+            context.list.SetCell(row, kStatus, std::string(status::kFailed));
+            throw;
+        }
+    };
+    auto ended = [&context, rows, cap, finished = std::move(finished)](double) {
+        BatchOutcome outcome = context.batch.Outcome();
+        for (int row = outcome.started; row < outcome.count && row < rows; ++row) {
+            context.list.SetCell(row, kStatus, std::string(kNotStartedStatus));
+        }
+        if (!outcome.error.empty() && context.console) context.console(outcome.error);
+        if (cap > 1) {
+            int done = 0;
+            for (int row = 0; row < rows; ++row) {
+                if (context.list.Cell(row, kStatus) == status::kDone) ++done;
+            }
+            if (done > 0) {
+                if (context.controls.Checked("选择框3")) {
+                    context.sound->StopSound();
+                    context.sound->PlayCompletionSound();
+                }
+                context.balloons->ShowBalloon(
+                    "提示:", BatchBalloonText(done, rows, context.contactLine),
+                    platform::BalloonIcon::Information, 10000);
+            }
+        }
+        if (finished) finished(outcome);
+    };
+    return context.batch.Start(std::move(tracked), cap, rows, std::move(ended));
+}
+
+}  // namespace vantaro::core

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QLabel>
+#include <QObject>
+#include <QTimer>
+
+namespace vantaro::core {
+struct ProcessingContext;
+}
+
+namespace vantaro::shell {
+
+class MainWindow;
+
+// Shows the processing batch as a whole while it runs: rows done of rows, media seconds done of
+// media seconds and the time left, in the status bar and in the window's title. It reads the
+// batch's tally a few times a second; nothing here walks the whole list.
+class BatchProgressView : public QObject {
+    Q_OBJECT
+  public:
+    BatchProgressView(MainWindow& window, core::ProcessingContext& context);
+    QLabel* Line() const { return line_; }
+    // One refresh, as the timer makes it.
+    void Refresh();
+
+  private:
+    MainWindow& window_;
+    core::ProcessingContext& context_;
+    QLabel* line_;
+    QTimer* timer_;
+    bool shown_ = false;
+};
+
+}  // namespace vantaro::shell
