@@ -58,7 +58,7 @@ std::string NumberedPath(const std::string& path, int number) {
     return path.substr(0, dot) + " (" + std::to_string(number) + ")" + path.substr(dot);
 }
 
-std::vector<RowOutputs> PlanOutputs(const std::vector<PlanRow>& rows,
+std::vector<RowOutputs> PlanOutputs(std::vector<PlanRow> rows,
                                     const std::vector<std::string>& otherInputs,
                                     const FileIdLookup& lookup) {
     // Key -> who holds it: 0 for an input of the batch, else the number of the row whose output
@@ -86,7 +86,6 @@ std::vector<RowOutputs> PlanOutputs(const std::vector<PlanRow>& rows,
     plan.reserve(rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
         RowOutputs outputs;
-        outputs.source = rows[r].source;
         for (const auto& wanted : rows[r].wanted) {
             std::string path = wanted;
             auto holder = holderOf(path);
@@ -100,8 +99,11 @@ std::vector<RowOutputs> PlanOutputs(const std::vector<PlanRow>& rows,
                                         " 与" + firstHolder + "同名，改为 " + FileName(path));
             }
             hold(path, r + 1);
-            outputs.paths.push_back(path);
+            outputs.paths.push_back(std::move(path));
         }
+        // Each row's text moves into the plan as it is done: a long batch is not held twice.
+        outputs.source = std::move(rows[r].source);
+        rows[r].wanted = {};
         plan.push_back(std::move(outputs));
     }
     return plan;

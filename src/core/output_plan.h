@@ -39,7 +39,7 @@ struct RowOutputs {
 // device and inode) or another row's output (compared by the folder's identity and the name);
 // earlier rows keep their names. A file at a wanted path that is no input (left by an earlier
 // run) is replaced as usual. Pure apart from `lookup`.
-std::vector<RowOutputs> PlanOutputs(const std::vector<PlanRow>& rows,
+std::vector<RowOutputs> PlanOutputs(std::vector<PlanRow> rows,
                                     const std::vector<std::string>& otherInputs,
                                     const FileIdLookup& lookup = LookUpFileId);
 

@@ -111,8 +111,7 @@ BatchPreparation PrepareBatchOutputs(core::ProcessingContext& context, const std
              {NamedOutputPath(root, outputs,
                               core::FileStem(context.list.Cell(r, core::kFileName)))}});
     }
-    auto plan = core::PlanOutputs(planRows, outputs.otherInputs);
-    planRows = {};
+    auto plan = core::PlanOutputs(std::move(planRows), outputs.otherInputs);
     for (std::size_t r = 0; r < plan.size(); ++r) {
         for (const auto& note : plan[r].notes) {
             core::Say(context,
