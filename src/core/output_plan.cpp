@@ -1,6 +1,7 @@
 #include "core/output_plan.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -18,29 +19,53 @@ std::string FileName(const std::string& path) {
 }
 
 // The keys under which a path is known: the file itself when it exists, and its folder's
-// identity with its name (or, for a folder not there yet, its normalised text).
-std::vector<std::string> KeysOf(const std::string& path, const FileIdLookup& lookup) {
-    std::vector<std::string> keys;
+// identity with its name (or, for a folder not there yet, its normalised text). A batch's
+// outputs share a handful of folders, so each folder is looked up once and known by a small
+// number: the keys of a long list stay short enough to need no storage of their own.
+class PathKeys {
+  public:
+    explicit PathKeys(const FileIdLookup& lookup) : lookup_(lookup) {}
+
+    std::vector<std::string> Of(const std::string& path) {
+        std::vector<std::string> keys;
+        if (auto id = lookup_(path)) {
+            keys.push_back(Key('F', std::to_string(id->device) + ":" + std::to_string(id->inode)));
+        }
+        const fs::path p = platform::FilePath(path).lexically_normal();
+        const std::string parent = platform::PathText(p.parent_path());
+        if (auto folder = FolderNumber(parent.empty() ? "." : parent)) {
+            keys.push_back(
+                Key('D', std::to_string(*folder) + "/" + platform::PathText(p.filename())));
+        } else {
+            keys.push_back(Key('T', platform::PathText(p)));
+        }
+        return keys;
+    }
+
+  private:
     // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) about a literal + string.
-    auto key = [](char kind, const std::string& text) {
+    static std::string Key(char kind, const std::string& text) {
         std::string result(1, kind);
         result += text;
         return result;
-    };
-    if (auto id = lookup(path)) {
-        keys.push_back(key('F', std::to_string(id->device) + ":" + std::to_string(id->inode)));
     }
-    const fs::path p = platform::FilePath(path).lexically_normal();
-    const std::string parent = platform::PathText(p.parent_path());
-    if (auto folder = lookup(parent.empty() ? "." : parent)) {
-        keys.push_back(key('D', std::to_string(folder->device) + ":" +
-                                    std::to_string(folder->inode) + "/" +
-                                    platform::PathText(p.filename())));
-    } else {
-        keys.push_back(key('T', platform::PathText(p)));
+
+    // The same number for every text of one folder; nothing for a folder that is not there.
+    std::optional<std::size_t> FolderNumber(const std::string& folder) {
+        if (auto known = byText_.find(folder); known != byText_.end()) return known->second;
+        std::optional<std::size_t> number;
+        if (auto id = lookup_(folder)) {
+            number = byId_.emplace(std::make_pair(id->device, id->inode), byId_.size() + 1)
+                         .first->second;
+        }
+        byText_.emplace(folder, number);
+        return number;
     }
-    return keys;
-}
+
+    const FileIdLookup& lookup_;
+    std::map<std::pair<unsigned long long, unsigned long long>, std::size_t> byId_;
+    std::unordered_map<std::string, std::optional<std::size_t>> byText_;
+};
 
 }  // namespace
 
@@ -64,12 +89,13 @@ std::vector<RowOutputs> PlanOutputs(std::vector<PlanRow> rows,
     // Key -> who holds it: 0 for an input of the batch, else the number of the row whose output
     // it is. Words only for the few notes, not for every key of a long list.
     std::unordered_map<std::string, std::size_t> taken;
-    taken.reserve(rows.size() * 4);
+    taken.reserve(rows.size() * 3);
+    PathKeys keys(lookup);
     auto hold = [&](const std::string& path, std::size_t holder) {
-        for (auto& key : KeysOf(path, lookup)) taken.emplace(std::move(key), holder);
+        for (auto& key : keys.Of(path)) taken.emplace(std::move(key), holder);
     };
     auto holderOf = [&](const std::string& path) -> std::optional<std::size_t> {
-        for (auto& key : KeysOf(path, lookup)) {
+        for (auto& key : keys.Of(path)) {
             auto found = taken.find(key);
             if (found != taken.end()) return found->second;
         }
