@@ -47,11 +47,11 @@ FrameSize FrameSizeFromOutput(std::string_view output) {
 
 std::optional<FrameSize> ProbeFrameSize(core::ToolRunner& runner, const std::string& tool,
                                         const std::string& videoPath,
-                                        const std::function<bool()>& cancelled) {
+                                        const std::function<bool()>& cancelled, int row) {
     std::string output;
     auto result = runner.Run(
         {tool, "-hide_banner", "-y", "-i", core::ToolPathArgument(videoPath)},
-        [&output](std::string_view chunk) { output.append(chunk); }, cancelled);
+        [&output](std::string_view chunk) { output.append(chunk); }, cancelled, {}, row);
     if (result.terminated) return std::nullopt;
     return FrameSizeFromOutput(output);
 }
@@ -75,8 +75,8 @@ std::optional<std::string> OverlayPosition(core::ToolRunner& runner, const std::
                                            const std::string& videoPath, std::string_view xPercent,
                                            std::string_view yPercent, std::string_view xMargin,
                                            std::string_view yMargin,
-                                           const std::function<bool()>& cancelled) {
-    auto size = ProbeFrameSize(runner, tool, videoPath, cancelled);
+                                           const std::function<bool()>& cancelled, int row) {
+    auto size = ProbeFrameSize(runner, tool, videoPath, cancelled, row);
     if (!size) return std::nullopt;
     return OverlayPositionText(*size, xPercent, yPercent, xMargin, yMargin);
 }

@@ -31,9 +31,11 @@ FrameSize FrameSizeFromOutput(std::string_view output);
 // Runs the tool on the video (an argument vector, no output file) and reads its frame size. The
 // run goes through the caller's runner so that the stops that reach the caller's steps reach the
 // probe too; nothing when it was ended that way (or `cancelled` said so) before it answered.
+// `row`, when given, names the list row the probe works for, so that a stop of that row alone
+// ends it.
 std::optional<FrameSize> ProbeFrameSize(core::ToolRunner& runner, const std::string& tool,
                                         const std::string& videoPath,
-                                        const std::function<bool()>& cancelled = {});
+                                        const std::function<bool()>& cancelled = {}, int row = -1);
 
 // X = W / 100.0 * px - mx and Y = H / 100.0 * py - my in double precision, each truncated toward
 // zero; every text read by the text-to-integer rule. Gives "X:Y" (the overlay's position).
@@ -47,6 +49,7 @@ std::optional<std::string> OverlayPosition(core::ToolRunner& runner, const std::
                                            const std::string& videoPath, std::string_view xPercent,
                                            std::string_view yPercent, std::string_view xMargin,
                                            std::string_view yMargin,
-                                           const std::function<bool()>& cancelled = {});
+                                           const std::function<bool()>& cancelled = {},
+                                           int row = -1);
 
 }  // namespace vantaro::operations

@@ -30,7 +30,8 @@ core::BatchRunner::Worker PictureInPictureWorker(core::ProcessingContext& contex
                                                  std::string tool) {
     return [&context, tool = std::move(tool)](int rowNumber) {
         RowInput row = TakeUpRowInput(context, rowNumber);
-        auto position = OverlayPositionFromBoxes(context, kInsetPositionBoxes, tool, row.videoPath);
+        auto position =
+            OverlayPositionFromBoxes(context, kInsetPositionBoxes, tool, row.videoPath, row.row);
         if (!position) return core::EndStoppedRow(context, row.row);
         core::RunRowStepTo(context,
                            BuildPictureInPictureCommand(tool, row.videoPath,

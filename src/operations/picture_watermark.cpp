@@ -12,11 +12,11 @@ namespace vantaro::operations {
 std::optional<std::string> OverlayPositionFromBoxes(core::ProcessingContext& context,
                                                     const PositionBoxes& boxes,
                                                     const std::string& tool,
-                                                    const std::string& videoPath) {
+                                                    const std::string& videoPath, int row) {
     const auto& controls = context.controls;
     return OverlayPosition(context.runner, tool, videoPath, controls.Text(boxes.xPercent),
                            controls.Text(boxes.yPercent), controls.Text(boxes.xMargin),
-                           controls.Text(boxes.yMargin), core::ClosingCheck(context));
+                           controls.Text(boxes.yMargin), core::ClosingCheck(context), row);
 }
 
 std::optional<core::Notice> CheckWatermarkStart(const std::string& outputRoot,
@@ -52,8 +52,8 @@ std::vector<std::string> BuildWatermarkCommand(const std::string& tool, const st
 core::BatchRunner::Worker WatermarkWorker(core::ProcessingContext& context, std::string tool) {
     return [&context, tool = std::move(tool)](int rowNumber) {
         RowInput row = TakeUpRowInput(context, rowNumber);
-        auto position =
-            OverlayPositionFromBoxes(context, kWatermarkPositionBoxes, tool, row.videoPath);
+        auto position = OverlayPositionFromBoxes(context, kWatermarkPositionBoxes, tool,
+                                                 row.videoPath, row.row);
         if (!position) return core::EndStoppedRow(context, row.row);
         core::RunRowStepTo(
             context,

@@ -30,12 +30,12 @@ inline constexpr PositionBoxes kWatermarkPositionBoxes{"编辑框_X轴百分比"
                                                        "编辑框_X轴右边边距", "编辑框_Y轴顶边边距"};
 inline constexpr const char* kPositionDefaults[4] = {"75", "3", "1", "5"};
 
-// The overlay position of the boxes for a video: its frame size, probed on the context's runner,
-// put through them; nothing when the probe was stopped.
+// The overlay position of the boxes for a video: its frame size, probed on the context's runner
+// for the list row `row` (-1: none), put through them; nothing when the probe was stopped.
 std::optional<std::string> OverlayPositionFromBoxes(core::ProcessingContext& context,
                                                     const PositionBoxes& boxes,
                                                     const std::string& tool,
-                                                    const std::string& videoPath);
+                                                    const std::string& videoPath, int row = -1);
 
 // Presets of the position box: 0 "自定义", 1 "左上角", 2 "左下角", 3 "右上角", 4 "右下角".
 inline constexpr int kPresetCount = 5;

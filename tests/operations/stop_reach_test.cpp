@@ -99,4 +99,37 @@ TEST(StopReach, StopAndCloseEndAHangingProbeOrCheckAndTheRowRunsNoStep) {
     }
 }
 
+TEST(StopReach, StoppingOneOfTwoSideBySideRowsEndsItsProbeAndNotTheOthers) {
+    test::TempDir dir;
+    // Every probe writes its row's video (its last argument) and then hangs for a minute, so the
+    // test sees each row's probe running.
+    const std::string tool = test::FakeToolRunningFirst(dir, "--file-from-last 1 --sleep-ms 60000");
+    test::NoticeRecorder notices;
+    core::ProcessingContext context(notices, notices);
+    for (const char* name : {"a.mp4", "b.mp4"}) {
+        core::ProcessingTask row;
+        row.cells[core::kVideoPath] = dir / name;
+        row.cells[core::kFileName] = name;
+        context.list.AppendRow(row);
+    }
+    context.controls.Set(kOutputRootControl, dir.Path().string());
+    context.controls.Set(kLogoPathControl, dir / "logo.png");
+
+    ASSERT_TRUE(context.batch.Start(WatermarkWorker(context, tool), 2, 2));
+    ASSERT_TRUE(WaitForFile(dir / "a.mp4"));
+    ASSERT_TRUE(WaitForFile(dir / "b.mp4"));
+    context.list.SetChecked(1, true);
+    core::StopSelected(context.runner, context.list, context.batch);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (context.list.Cell(1, core::kStatus) != core::status::kStopped &&
+           Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(context.list.Cell(1, core::kStatus), core::status::kStopped);
+    // The unchecked row's probe runs on.
+    EXPECT_TRUE(context.batch.InProgress(1));
+    EXPECT_TRUE(context.runner.Running());
+    core::ShutDownProcessing(context);
+}
+
 }  // namespace vantaro::operations
