@@ -55,6 +55,9 @@ class ChildProcess {
 
   private:
     ChildProcess() = default;
+    // Each system's Spawn enlists the child it made; the destructor lets it go (process.cpp).
+    static void Enlist(ChildProcess* child);
+    static void Dismiss(ChildProcess* child);
 #ifdef _WIN32
     void* process_ = nullptr;  // HANDLEs
     void* job_ = nullptr;

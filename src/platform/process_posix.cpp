@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <set>
 
 extern char** environ;
 
@@ -22,14 +21,6 @@ void CloseIfOpen(int& fd) {
         ::close(fd);
         fd = -1;
     }
-}
-
-// Every child not yet destroyed, for TerminateAll. Taken before a child's own lock, never after.
-std::mutex liveMutex;
-std::set<ChildProcess*>& LiveChildren() {
-    // Never destroyed: a child may outlive the statics at exit.
-    static auto* children = new std::set<ChildProcess*>;
-    return *children;
 }
 
 }  // namespace
@@ -107,16 +98,12 @@ std::unique_ptr<ChildProcess> ChildProcess::Spawn(const std::vector<std::string>
     child->pid_ = pid;
     child->outputFd_ = output[0];
     child->inputFd_ = input[1];
-    std::lock_guard lock(liveMutex);
-    LiveChildren().insert(child.get());
+    Enlist(child.get());
     return child;
 }
 
 ChildProcess::~ChildProcess() {
-    {
-        std::lock_guard lock(liveMutex);
-        LiveChildren().erase(this);
-    }
+    Dismiss(this);
     CloseIfOpen(outputFd_);
     {
         std::lock_guard lock(mutex_);
@@ -196,18 +183,8 @@ void ChildProcess::TerminateGroup() {
     ::kill(-pid_, SIGKILL);
 }
 
-void ChildProcess::TerminateAll() {
-    std::lock_guard lock(liveMutex);
-    for (ChildProcess* child : LiveChildren()) child->TerminateGroup();
-}
-
 long ChildProcess::Pid() const {
     return pid_;
-}
-
-bool ChildProcess::WasTerminated() const {
-    std::lock_guard lock(mutex_);
-    return terminated_;
 }
 
 }  // namespace vantaro::platform

@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <set>
 
 #include "platform/process.h"
 #include "platform/wide_text.h"
@@ -52,14 +51,6 @@ HANDLE CreateKillOnCloseJob() {
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
     ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     return job;
-}
-
-// Every child not yet destroyed, for TerminateAll. Taken before a child's own lock, never after.
-std::mutex liveMutex;
-std::set<ChildProcess*>& LiveChildren() {
-    // Never destroyed: a child may outlive the statics at exit.
-    static auto* children = new std::set<ChildProcess*>;
-    return *children;
 }
 
 }  // namespace
@@ -147,16 +138,12 @@ std::unique_ptr<ChildProcess> ChildProcess::Spawn(const std::vector<std::string>
     child->job_ = job;
     child->output_ = outputRead;
     child->input_ = inputWrite;
-    std::lock_guard liveLock(liveMutex);
-    LiveChildren().insert(child.get());
+    Enlist(child.get());
     return child;
 }
 
 ChildProcess::~ChildProcess() {
-    {
-        std::lock_guard liveLock(liveMutex);
-        LiveChildren().erase(this);
-    }
+    Dismiss(this);
     CloseIfOpen(output_);
     {
         std::lock_guard lock(mutex_);
@@ -232,18 +219,8 @@ void ChildProcess::TerminateGroup() {
     }
 }
 
-void ChildProcess::TerminateAll() {
-    std::lock_guard lock(liveMutex);
-    for (ChildProcess* child : LiveChildren()) child->TerminateGroup();
-}
-
 long ChildProcess::Pid() const {
     return process_ ? static_cast<long>(::GetProcessId(static_cast<HANDLE>(process_))) : -1;
-}
-
-bool ChildProcess::WasTerminated() const {
-    std::lock_guard lock(mutex_);
-    return terminated_;
 }
 
 }  // namespace vantaro::platform
