@@ -301,34 +301,6 @@ TEST(DownloadCommandLine, ReportsTheRowsAndExitsByTheCompletionMessage) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "escape.mp4"));
 }
 
-namespace {
-
-// Sets an environment variable for the tools that one test starts, and puts it back after.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-}  // namespace
-
 TEST(DownloadChain, WebAddressesGoThroughTheProxyThatHttpProxyNames) {
     struct Case {
         HlsServer::Scheme scheme;
@@ -342,9 +314,9 @@ TEST(DownloadChain, WebAddressesGoThroughTheProxyThatHttpProxyNames) {
         ASSERT_TRUE(proxy.Ready());
         SCOPED_TRACE(server.Address("stream.m3u8"));
         const std::string proxyAddress = proxy.Address();
-        ScopedEnv httpProxy("http_proxy", proxyAddress.c_str());
-        ScopedEnv noProxy("no_proxy", nullptr);
-        ScopedEnv noProxyUpper("NO_PROXY", nullptr);
+        test::ScopedEnvironment httpProxy("http_proxy", proxyAddress.c_str());
+        test::ScopedEnvironment noProxy("no_proxy", nullptr);
+        test::ScopedEnvironment noProxyUpper("NO_PROXY", nullptr);
         Page page;
         page.adder.Add(page.list, server.Address("stream.m3u8"), "via", false);
 

@@ -36,26 +36,6 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// Sets an environment variable for the life of a test.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 class DesktopTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -206,7 +186,7 @@ TEST_F(DesktopTest, ASecondStartHandsItsPathsToTheRunningWindow) {
     test::TempDir runtime;
     test::TempDir videos;
     for (const char* name : {"b.mkv", "a.mp4"}) Touch(videos / name);
-    ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.Path().string());
+    test::ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", runtime.Path().string());
     EXPECT_EQ(InstanceChannel::DefaultName(), Q(runtime / "vantaro.socket"));
 
     InstanceChannel channel;
@@ -273,8 +253,8 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithoutADisplay) {
 
 TEST_F(DesktopTest, ResultsGoToTheRunDirectoryOrElseTheVideosFolder) {
     test::TempDir home;
-    ScopedEnv homeDir("HOME", home.Path().string());
-    ScopedEnv config("XDG_CONFIG_HOME", home / ".config");
+    test::ScopedEnvironment homeDir("HOME", home.Path().string());
+    test::ScopedEnvironment config("XDG_CONFIG_HOME", home / ".config");
     // A run directory that can be written is the result folder, as it always was.
     EXPECT_EQ(Value("编辑框_下载路径"), run.Path().string());
     EXPECT_FALSE(std::filesystem::exists(home / "Videos"));
@@ -296,7 +276,7 @@ TEST_F(DesktopTest, ResultsGoToTheRunDirectoryOrElseTheVideosFolder) {
 TEST_F(DesktopTest, RememberedSettingsComeBackAtTheNextStartUntilForgotten) {
     test::TempDir config;
     test::TempDir elsewhere;
-    ScopedEnv configHome("XDG_CONFIG_HOME", config.Path().string());
+    test::ScopedEnvironment configHome("XDG_CONFIG_HOME", config.Path().string());
     const std::string file = config / "Vantaro/vantaro.conf";
     EXPECT_EQ(RememberedSettings::FilePath(), Q(file));
     struct Choice {

@@ -29,32 +29,6 @@
 namespace vantaro::shell {
 namespace {
 
-// Sets an environment variable for the life of the object ("" unsets it).
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (*value == '\0') {
-            unsetenv(name);
-        } else {
-            setenv(name, value, 1);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 struct Shown {
     QString tab;
     QString startButton;
@@ -179,10 +153,10 @@ TEST(InterfaceLanguage, ChineseLocaleOrLanguageVariablePicksChinese) {
         {"", "", InterfaceLanguage::English},
     };
     for (const Case& c : cases) {
-        ScopedEnv language("LANGUAGE", c.language);
-        ScopedEnv all("LC_ALL", "");
-        ScopedEnv messages("LC_MESSAGES", "");
-        ScopedEnv lang("LANG", c.lang);
+        test::ScopedEnvironment language("LANGUAGE", c.language);
+        test::ScopedEnvironment all("LC_ALL", "");
+        test::ScopedEnvironment messages("LC_MESSAGES", "");
+        test::ScopedEnvironment lang("LANG", c.lang);
         EXPECT_EQ(PreferredInterfaceLanguage(), c.expected) << c.language << " " << c.lang;
     }
 }

@@ -82,6 +82,35 @@ void SetEnvironment(const std::string& name, const std::string& value) {
 #endif
 }
 
+namespace {
+
+void UnsetEnvironment(const std::string& name) {
+#ifdef _WIN32
+    _wputenv_s(platform::Widen(name).c_str(), L"");
+#else
+    unsetenv(name.c_str());
+#endif
+}
+
+}  // namespace
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value == nullptr || *value == '\0') {
+        UnsetEnvironment(name_);
+    } else {
+        SetEnvironment(name_, value);
+    }
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    if (old_) {
+        SetEnvironment(name_, *old_);
+    } else {
+        UnsetEnvironment(name_);
+    }
+}
+
 TempDir::TempDir() {
     std::random_device random;
     path_ = std::filesystem::temp_directory_path() /

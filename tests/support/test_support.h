@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,22 @@ std::string Cli();
 
 // Sets a variable of this program's environment, which the programs it starts inherit.
 void SetEnvironment(const std::string& name, const std::string& value);
+
+// Sets an environment variable for the life of the object (null or "" unsets it), and puts back
+// what was there before.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const char* value);
+    ScopedEnvironment(const char* name, const std::string& value)
+        : ScopedEnvironment(name, value.c_str()) {}
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
 
 // A fresh folder under the system's temporary folder, removed at the end of the test.
 class TempDir {
