@@ -1,9 +1,14 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/local_socket.h"
+
+class QSocketNotifier;
 
 namespace vantaro::shell {
 
@@ -18,6 +23,7 @@ class InstanceChannel : public QObject {
     static QString DefaultName();
 
     explicit InstanceChannel(QString name = DefaultName(), QObject* parent = nullptr);
+    ~InstanceChannel() override;
 
     // Becomes the user's window: true when no running window took the paths (this start then
     // listens for later ones), false when a running one did. Starts that arrive at the same
@@ -25,16 +31,22 @@ class InstanceChannel : public QObject {
     bool Claim(const QStringList& paths);
     // Hands the paths to the window that listens; true when it confirmed them.
     bool HandOver(const QStringList& paths, int timeoutMs = 5000) const;
-    // Takes the name (a socket left by a program that has gone is removed first).
+    // Takes the name (a socket left by a program that has gone is replaced).
     bool Listen();
     // Called with each later start's paths (an empty list: show the window).
     std::function<void(const QStringList& paths)> opened;
 
   private:
-    void Receive(QLocalSocket* socket);
+    struct Caller;
+
+    void AcceptWaiting();
+    void Read(Caller* caller);
+    void Drop(Caller* caller);
 
     QString name_;
-    QLocalServer* server_;
+    platform::LocalSocket listener_ = platform::kNoLocalSocket;
+    QSocketNotifier* listening_ = nullptr;
+    std::vector<std::unique_ptr<Caller>> callers_;
 };
 
 }  // namespace vantaro::shell

@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "core/processing_context.h"
 #include "gui_test_support.h"
+#include "platform/local_socket.h"
 #include "shell/add_work.h"
 #include "shell/controls.h"
 #include "shell/desktop.h"
@@ -224,6 +226,49 @@ TEST_F(DesktopTest, ASecondStartHandsItsPathsToTheRunningWindow) {
         EXPECT_EQ(Names(), c.names);
         EXPECT_FALSE(window->isMinimized());
     }
+}
+
+// Whatever else reaches the socket, the window keeps answering later starts, and a start does
+// not take a window that never answers for one that took its paths.
+TEST(InstanceChannelTest, StrangeCallersAreDroppedAndAHungWindowTakesNothing) {
+    test::GuiApp();
+    test::TempDir runtime;
+    const QString name = Q(runtime / "vantaro.socket");
+    {
+        InstanceChannel window(name);
+        ASSERT_TRUE(window.Claim({}));
+        QStringList received;
+        window.opened = [&received](const QStringList& paths) { received = paths; };
+        // One caller says something else, one says nothing and stays.
+        const platform::LocalSocket stranger = platform::ConnectLocal(runtime / "vantaro.socket");
+        const platform::LocalSocket silent = platform::ConnectLocal(runtime / "vantaro.socket");
+        ASSERT_NE(stranger, platform::kNoLocalSocket);
+        ASSERT_NE(silent, platform::kNoLocalSocket);
+        const QByteArray junk(64, 'x');
+        ASSERT_TRUE(platform::SendLocal(stranger, junk.constData(), junk.size(), 1000));
+        char answer = 0;
+        EXPECT_TRUE(WaitFor([&] { return platform::ReceiveLocal(stranger, &answer, 1, 0) == 0; }))
+            << "a caller that is not a start is sent away without an answer";
+
+        // The start's hand-over waits in its own thread: this loop must turn to answer it.
+        bool handedOver = false;
+        std::thread start(
+            [&] { handedOver = InstanceChannel(name).HandOver({QStringLiteral("/v/a.mp4")}); });
+        EXPECT_TRUE(WaitFor([&] { return !received.isEmpty(); }));
+        start.join();
+        EXPECT_TRUE(handedOver);
+        EXPECT_EQ(received, QStringList{QStringLiteral("/v/a.mp4")});
+        platform::CloseLocal(stranger);
+        platform::CloseLocal(silent);
+    }
+    // A window that listens but never answers.
+    const platform::LocalSocket hung = platform::ListenLocal(runtime / "vantaro.socket");
+    ASSERT_NE(hung, platform::kNoLocalSocket);
+    InstanceChannel start(name);
+    EXPECT_FALSE(start.HandOver({QStringLiteral("/v/a.mp4")}, 300));
+    // The next start becomes the window in its place.
+    EXPECT_TRUE(start.Listen());
+    platform::CloseLocal(hung);
 }
 
 TEST(CommandLine, HelpAndVersionPrintAndEndWithoutADisplay) {
