@@ -1,12 +1,15 @@
 #include "shell/tray_icon.h"
 
-#include "shell/desktop_notifications.h"
-#include "shell/interface_language.h"
-
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QtEndian>
+#include <algorithm>
+#include <cstdint>
+
+#include "core/icon_bitmap.h"
+#include "shell/desktop_notifications.h"
+#include "shell/interface_language.h"
 
 namespace vantaro::shell {
 
@@ -132,6 +135,17 @@ QIcon TrayIcon::IconFromIcoBytes(const QByteArray& bytes) {
     const qint64 offset = qFromLittleEndian<quint32>(entry + 12);
     if (offset >= bytes.size()) return {};
     const QByteArray image = bytes.mid(offset, std::min<qint64>(size, bytes.size() - offset));
+    // The kind the program carries is read here: Qt's reader for icon files is a plugin, and
+    // looking for it loads every image plugin before the window can show.
+    if (auto pixels = core::DecodeIconBitmap(reinterpret_cast<const unsigned char*>(image.data()),
+                                             static_cast<std::size_t>(image.size()))) {
+        QImage picture(pixels->width, pixels->height, QImage::Format_ARGB32);
+        for (int y = 0; y < pixels->height; ++y) {
+            std::copy_n(pixels->argb.data() + static_cast<std::size_t>(y) * pixels->width,
+                        pixels->width, reinterpret_cast<std::uint32_t*>(picture.scanLine(y)));
+        }
+        return QIcon(QPixmap::fromImage(picture));
+    }
     // Qt reads whole ICO files, so the chosen image gets a one-entry file of its own.
     QByteArray single(reinterpret_cast<const char*>(data), kHeader);
     qToLittleEndian<quint16>(1, reinterpret_cast<uchar*>(single.data()) + 4);

@@ -75,6 +75,11 @@ TEST_F(WindowStart, TheFirstPageIsOnScreenFirstAndTheRestFollowsTheFirstMap) {
     EXPECT_EQ(window->tabs->count(), 4);
     EXPECT_EQ(window->processing->operations->count(), 8);
     EXPECT_TRUE(desktop->Tray().Tip().isEmpty());
+    // The window's icon is read without Qt's image plugins, and the hand-over socket without
+    // Qt Network: neither is loaded before the first map.
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_FALSE(Mapped("/imageformats/"));
+    EXPECT_FALSE(Mapped("libQt6Network"));
     const QString processorBeforeMap = window->status->PartText(0);  // the caption alone
 
     ASSERT_TRUE(WaitFor([&] { return Control<QWidget>(window, "编辑框_录屏帧率") != nullptr; }));
