@@ -82,6 +82,11 @@ class InterfaceLanguageFilter : public QObject {
         if (!watched->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(watched);
         switch (event->type()) {
+            case QEvent::Polish:
+                // Before the first layout measures the texts: a source text measured then would
+                // be laid out, and its font loaded, for nothing.
+                ShowWidgetInInterfaceLanguage(widget);
+                break;
             case QEvent::Show:
                 if (qobject_cast<QMenu*>(widget)) {
                     ShowWidgetInInterfaceLanguage(widget);

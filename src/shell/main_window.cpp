@@ -43,10 +43,11 @@ MainWindow::MainWindow(core::ProcessingContext& context, TrayIcon& tray)
     download = new DownloadTab(tabs);
     recording = new RecordingTab(tabs);
     instructions = new InstructionsTab(tabs);
-    tabs->addTab(processing, QStringLiteral("短视频处理"));
-    tabs->addTab(download, QStringLiteral("M3U8批量下载"));
-    tabs->addTab(recording, QStringLiteral("屏幕录像"));
-    tabs->addTab(instructions, QStringLiteral("说明"));
+    // In the interface language from the start: a tab bar measures its texts as they are added.
+    tabs->addTab(processing, Shown(QStringLiteral("短视频处理")));
+    tabs->addTab(download, Shown(QStringLiteral("M3U8批量下载")));
+    tabs->addTab(recording, Shown(QStringLiteral("屏幕录像")));
+    tabs->addTab(instructions, Shown(QStringLiteral("说明")));
     layout->addWidget(tabs, 1);
     setCentralWidget(central);
     status = new StatusBar(this);

@@ -10,6 +10,7 @@
 #include "core/processing_context.h"
 #include "shell/controls.h"
 #include "shell/drop_target.h"
+#include "shell/interface_language.h"
 #include "shell/notice_box.h"
 
 namespace vantaro::shell {
@@ -40,14 +41,15 @@ ProcessingTab::ProcessingTab(core::ProcessingContext& context, QWidget* parent)
     effects = new EffectsPage(operations);
     pip = new PipPage(operations);
     settings = new SettingsPage(operations);
-    operations->addTab(conversion, QStringLiteral("转码功能"));
-    operations->addTab(subtitle, QStringLiteral("添加字幕"));
-    operations->addTab(watermark, QStringLiteral("图片水印"));
-    operations->addTab(removal, QStringLiteral("去除水印"));
-    operations->addTab(clip, QStringLiteral("视频广告"));
-    operations->addTab(effects, QStringLiteral("辅助杂项"));
-    operations->addTab(pip, QStringLiteral("画中画特效"));
-    operations->addTab(settings, QStringLiteral("软件设置"));
+    // In the interface language from the start: a tab bar measures its texts as they are added.
+    operations->addTab(conversion, Shown(QStringLiteral("转码功能")));
+    operations->addTab(subtitle, Shown(QStringLiteral("添加字幕")));
+    operations->addTab(watermark, Shown(QStringLiteral("图片水印")));
+    operations->addTab(removal, Shown(QStringLiteral("去除水印")));
+    operations->addTab(clip, Shown(QStringLiteral("视频广告")));
+    operations->addTab(effects, Shown(QStringLiteral("辅助杂项")));
+    operations->addTab(pip, Shown(QStringLiteral("画中画特效")));
+    operations->addTab(settings, Shown(QStringLiteral("软件设置")));
     lower->addWidget(operations, 1);
 
     auto* side = new QVBoxLayout;

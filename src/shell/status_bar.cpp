@@ -89,7 +89,8 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), timer_(new QTimer(th
             icon->setPixmap(StatusIcon(i).pixmap(16, 16));
             layout->addWidget(icon);
         }
-        auto* text = new ElidedLabel(QString::fromUtf8(kParts[i].text), !elided, part);
+        // In the interface language at once: the label measures its text as it is made.
+        auto* text = new ElidedLabel(Shown(std::string_view(kParts[i].text)), !elided, part);
         text->setObjectName(QStringLiteral("状态条1_%1").arg(i));
         if (elided) text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         layout->addWidget(text, 1);

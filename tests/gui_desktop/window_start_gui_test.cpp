@@ -7,14 +7,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QWindow>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "core/processing_context.h"
 #include "gui_test_support.h"
 #include "shell/controls.h"
 #include "shell/desktop.h"
+#include "shell/interface_language.h"
 #include "shell/main_window.h"
 #include "shell/remembered_settings.h"
 #include "shell/screencast_module.h"
@@ -57,6 +60,50 @@ class WindowStart : public ::testing::Test {
     test::ScopedEnvironment configHome{"XDG_CONFIG_HOME", config.Path().string()};
     std::unique_ptr<Desktop> desktop;
 };
+
+// The font files of this machine that cover Chinese, as fontconfig lists them.
+std::set<std::string> ChineseFontFiles() {
+    QProcess list;
+    list.start(QStringLiteral("fc-list"), {QStringLiteral(":lang=zh"), QStringLiteral("file")});
+    list.waitForFinished(30000);
+    std::set<std::string> files;
+    for (const QByteArray& line : list.readAllStandardOutput().split('\n')) {
+        const qsizetype colon = line.lastIndexOf(':');
+        if (colon > 0) files.insert(line.left(colon).toStdString());
+    }
+    return files;
+}
+
+// Which of these files this process has mapped: a font in use is.
+std::set<std::string> MappedOf(const std::set<std::string>& files) {
+    std::set<std::string> mapped;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const std::size_t slash = line.find('/');
+        if (slash != std::string::npos && files.count(line.substr(slash))) {
+            mapped.insert(line.substr(slash));
+        }
+    }
+    return mapped;
+}
+
+// First in this program, so that no earlier case has opened the fonts already.
+TEST_F(WindowStart, InEnglishNoChineseTextIsMeasuredBeforeTheFirstMap) {
+    const std::set<std::string> chinese = ChineseFontFiles();
+    ASSERT_FALSE(chinese.empty()) << "the tests need a font for Chinese (fonts-noto-cjk)";
+    const std::set<std::string> before = MappedOf(chinese);
+    InstallInterfaceLanguage(*QCoreApplication::instance(), InterfaceLanguage::English);
+    desktop = std::make_unique<Desktop>(run.Path().string());
+    desktop->Show();
+    MainWindow* window = ShownWindow();
+    ASSERT_NE(window, nullptr);
+    // A source text laid out before its translation would open a Chinese font for nothing.
+    EXPECT_EQ(MappedOf(chinese), before);
+    EXPECT_EQ(window->tabs->tabText(0), QStringLiteral("Video processing"));
+    desktop.reset();
+    InstallInterfaceLanguage(*QCoreApplication::instance(), InterfaceLanguage::Chinese);
+}
 
 TEST_F(WindowStart, TheFirstPageIsOnScreenFirstAndTheRestFollowsTheFirstMap) {
     desktop = std::make_unique<Desktop>(run.Path().string());

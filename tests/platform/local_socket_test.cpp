@@ -10,10 +10,8 @@
 #include <string>
 #include <thread>
 
-#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 #include "test_support.h"
 
@@ -42,12 +40,10 @@ TEST(LocalSocket, AConnectionCarriesBothWaysAndEndsWithTheOtherSide) {
     ASSERT_NE(listener, kNoLocalSocket);
     // Nothing of the way the socket was made stays beside it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
-#ifndef _WIN32
     struct stat info {};
     ASSERT_EQ(::lstat(path.c_str(), &info), 0);
     EXPECT_TRUE(S_ISSOCK(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0600u) << "reachable by this user only";
-#endif
     EXPECT_EQ(AcceptLocal(listener), kNoLocalSocket) << "no caller yet: it must not wait";
 
     const LocalSocket caller = ConnectLocal(path);
@@ -106,7 +102,6 @@ TEST(LocalSocket, ListeningTakesOverOnlyASocketLeftBehind) {
     EXPECT_EQ(ConnectLocal(folder / "missing.socket"), kNoLocalSocket);
 }
 
-#ifndef _WIN32
 TEST(LocalSocket, AnotherUsersSocketIsNeitherReachedNorTakenOver) {
     if (::geteuid() != 0) GTEST_SKIP() << "giving a socket to another user needs root";
     test::TempDir folder;
@@ -121,7 +116,6 @@ TEST(LocalSocket, AnotherUsersSocketIsNeitherReachedNorTakenOver) {
     EXPECT_EQ(info.st_uid, 65534u) << "another user's socket stays where it is";
     CloseLocal(theirs);
 }
-#endif
 
 }  // namespace
 }  // namespace vantaro::platform
