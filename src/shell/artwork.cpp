@@ -47,14 +47,14 @@ QPixmap BannerPicture(int number) {
     painter.setPen(Qt::NoPen);
     for (int x = 24; x < 800; x += 90) painter.drawEllipse(QPoint(x + number * 20, 48), 30, 30);
     painter.setPen(Qt::white);
+    // The title is large rather than bold: nothing else in the window is bold, and a bold face
+    // of a CJK font costs megabytes.
     QFont font = painter.font();
-    font.setPointSize(22);
-    font.setBold(true);
+    font.setPointSize(24);
     painter.setFont(font);
     painter.drawText(QRect(40, 10, 500, 44), Qt::AlignVCenter,
                      Shown(std::string_view(style.title)));
     font.setPointSize(12);
-    font.setBold(false);
     painter.setFont(font);
     painter.drawText(QRect(40, 54, 600, 28), Qt::AlignVCenter, Shown(std::string_view(style.line)));
     return pixmap;

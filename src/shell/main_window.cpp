@@ -104,8 +104,7 @@ void MainWindow::CreateAfterFirstMap() {
     recording->Build();
     instructions->Build();
 
-    // The download tab holds a second list whose header measures its captions in bold, which
-    // loads another face of the CJK font: it is made when it is first chosen.
+    // The download tab, a second list and its fields, is made when it is first chosen.
     connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (tabs->widget(index) == download) BuildDownloadTab();
     });

@@ -11,6 +11,7 @@
 #include "shell/artwork.h"
 #include "shell/controls.h"
 #include "shell/interface_language.h"
+#include "shell/plain_header.h"
 #include "shell/product_settings.h"
 
 namespace vantaro::shell {
@@ -60,6 +61,7 @@ void DownloadTab::Build() {
     list->setObjectName(QStringLiteral("超级列表框_m3u8"));
     list->setAccessibleName(Shown(QStringLiteral("下载列表")));
     list->setTabKeyNavigation(false);
+    list->setHorizontalHeader(new PlainHeader(list));
     list->setModel(DownloadHeaders(list));
     list->verticalHeader()->hide();
     const int widths[] = {38, 135, 140, 100};

@@ -10,6 +10,7 @@
 #include "core/list_commands.h"
 #include "core/processing_context.h"
 #include "shell/interface_language.h"
+#include "shell/plain_header.h"
 #include "shell/processing_list_model.h"
 
 namespace vantaro::shell {
@@ -28,6 +29,7 @@ ProcessingListView::ProcessingListView(core::ProcessingContext& context, QWidget
     setAccessibleName(Shown(QStringLiteral("处理列表")));
     // Tab leaves the list in one press instead of walking its cells; arrows move within it.
     setTabKeyNavigation(false);
+    setHorizontalHeader(new PlainHeader(this));
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

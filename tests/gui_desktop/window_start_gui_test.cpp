@@ -19,6 +19,7 @@
 #include "shell/desktop.h"
 #include "shell/interface_language.h"
 #include "shell/main_window.h"
+#include "shell/processing_list_view.h"
 #include "shell/remembered_settings.h"
 #include "shell/screencast_module.h"
 #include "shell/status_bar.h"
@@ -61,10 +62,11 @@ class WindowStart : public ::testing::Test {
     std::unique_ptr<Desktop> desktop;
 };
 
-// The font files of this machine that cover Chinese, as fontconfig lists them.
-std::set<std::string> ChineseFontFiles() {
+// The font files of this machine that fontconfig lists for a pattern: ":lang=zh", the fonts
+// that cover Chinese.
+std::set<std::string> FontFiles(const char* pattern = ":lang=zh") {
     QProcess list;
-    list.start(QStringLiteral("fc-list"), {QStringLiteral(":lang=zh"), QStringLiteral("file")});
+    list.start(QStringLiteral("fc-list"), {QString::fromUtf8(pattern), QStringLiteral("file")});
     list.waitForFinished(30000);
     std::set<std::string> files;
     for (const QByteArray& line : list.readAllStandardOutput().split('\n')) {
@@ -90,7 +92,7 @@ std::set<std::string> MappedOf(const std::set<std::string>& files) {
 
 // First in this program, so that no earlier case has opened the fonts already.
 TEST_F(WindowStart, InEnglishNoChineseTextIsMeasuredBeforeTheFirstMap) {
-    const std::set<std::string> chinese = ChineseFontFiles();
+    const std::set<std::string> chinese = FontFiles();
     ASSERT_FALSE(chinese.empty()) << "the tests need a font for Chinese (fonts-noto-cjk)";
     const std::set<std::string> before = MappedOf(chinese);
     InstallInterfaceLanguage(*QCoreApplication::instance(), InterfaceLanguage::English);
@@ -153,6 +155,30 @@ TEST_F(WindowStart, TheFirstPageIsOnScreenFirstAndTheRestFollowsTheFirstMap) {
     EXPECT_EQ(desktop->Context().controls.Text("编辑框_线程"), "3");
     // Asking for the window later gives the same one, complete.
     EXPECT_EQ(&desktop->Window(), window);
+}
+
+// Bold faces of a CJK font are megabytes each: every banner picture, the lists' captions with a
+// row selected, and the download tab are drawn without one.
+TEST_F(WindowStart, NothingInTheWindowOpensABoldChineseFace) {
+    const std::set<std::string> bold = FontFiles(":lang=zh:weight=200");
+    ASSERT_FALSE(bold.empty()) << "the tests need a bold font for Chinese (fonts-noto-cjk)";
+    const std::set<std::string> before = MappedOf(bold);
+    desktop = std::make_unique<Desktop>(run.Path().string());
+    MainWindow& window = desktop->Window();
+    window.show();
+    test::TempDir videos;
+    const std::string video = videos / "a.mp4";
+    std::ofstream(video) << "x";
+    window.processing->AddAsDropped(QString::fromStdString(video));
+    ASSERT_TRUE(WaitFor([&] { return window.processing->list->model()->rowCount() == 1; }));
+    window.processing->list->selectRow(0);
+    for (int picture : {1, 2, 3}) {
+        window.banner->Show(picture);
+        window.grab();
+    }
+    window.tabs->setCurrentWidget(window.download);
+    window.grab();
+    EXPECT_EQ(MappedOf(bold), before);
 }
 
 TEST_F(WindowStart, RememberedValuesOfTheFirstPageAreThereAtTheFirstMapAndTheRestFollow) {
