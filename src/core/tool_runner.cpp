@@ -25,7 +25,10 @@ RunResult ToolRunner::Run(const std::vector<std::string>& argv, const ChunkHandl
         id = ++nextRun_;
         live_.emplace(id, LiveRun{nullptr, row, false});
     }
-    auto child = platform::ChildProcess::Spawn(argv, {}, &result.error);
+    // This call waits for the tool's end, so the tool may start from this thread.
+    platform::SpawnOptions options;
+    options.waitedOnCallingThread = true;
+    auto child = platform::ChildProcess::Spawn(argv, options, &result.error);
     if (!child) {
         std::lock_guard lock(mutex_);
         live_.erase(id);

@@ -19,6 +19,10 @@ struct SpawnOptions {
     // What the child starts (the commands a shell runs) also ends when the program ends, not only
     // the child itself: on Linux a small guard process in the child's group ends the group then.
     bool endDescendantsWithProgram = false;
+    // The caller waits for the child's end on the thread that starts it, so the thread outlives
+    // the child (a run from start to exit in one call): the child is then started from that
+    // thread itself, without handing the start to a spawning thread and back.
+    bool waitedOnCallingThread = false;
 };
 
 // One child process started from an argument vector, never through a shell. Its standard output

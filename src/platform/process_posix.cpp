@@ -166,7 +166,7 @@ struct ChildSetup {
 };
 
 // The child, from its start to its exec, on a stack of its own in the parent's memory (the
-// parent's spawning thread sleeps until the exec or the child's end). Only system calls: no
+// thread that started it sleeps until the exec or the child's end). Only system calls: no
 // allocation, no lock, and no sanitizer bookkeeping, which would take this foreign stack for
 // the spawning thread's own.
 __attribute__((no_sanitize("address", "undefined"))) int BecomeTool(void* argument) {
@@ -179,7 +179,7 @@ __attribute__((no_sanitize("address", "undefined"))) int BecomeTool(void* argume
         ::_exit(127);
     }
     if (::getppid() != setup.parent) ::_exit(127);
-    // The spawning thread blocks every signal, so nothing of the program's runs here before
+    // The starting thread blocks every signal, so nothing of the program's runs here before
     // these are back to their defaults.
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
@@ -218,10 +218,22 @@ __attribute__((no_sanitize("address", "undefined"))) int BecomeTool(void* argume
     ::_exit(127);
 }
 
+// Runs a start on the calling thread, for a child the thread waits for: with every signal blocked
+// for the moment of the clone, as a spawning thread has them, and a child stack of the thread's.
+void OnCallingThread(const std::function<void()>& work) {
+    thread_local std::vector<char> stack(kChildStackSize);
+    childStackTop = stack.data() + stack.size();
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    work();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
 // Starts the child that becomes the tool, sharing this program's memory instead of copying it
 // (a large program's page tables made every start slow): the calling thread sleeps until the
-// child has exec'd or ended. Runs on the spawning thread. The child's pidfd comes with it where
-// the kernel gives one.
+// child has exec'd or ended. Runs on a spawning thread, or on a thread that waits for the child.
+// The child's pidfd comes with it where the kernel gives one.
 pid_t StartChild(ChildSetup& setup, int* exitFd) {
     static std::atomic<bool> pidfdWithClone{true};
     *exitFd = -1;
@@ -314,10 +326,13 @@ std::unique_ptr<ChildProcess> ChildProcess::Spawn(const std::vector<std::string>
     pid_t pid = -1;
     int startError = 0;
     int exitFd = -1;
-    if (!OnSpawningThread([&] {
-            pid = StartChild(setup, &exitFd);
-            if (pid < 0) startError = errno;
-        })) {
+    const std::function<void()> start = [&] {
+        pid = StartChild(setup, &exitFd);
+        if (pid < 0) startError = errno;
+    };
+    if (options.waitedOnCallingThread) {
+        OnCallingThread(start);
+    } else if (!OnSpawningThread(start)) {
         startError = errno;
     }
     if (pid < 0) {
