@@ -49,11 +49,11 @@ constexpr std::size_t kChildStackSize = 256 * 1024;
 thread_local char* childStackTop = nullptr;
 
 // Runs `work` on a spawning thread: one of a few threads that live as long as the program. A
-// child's parent-death signal follows the thread that started it, not the process: a worker
-// thread that ends (its row done, a recorder page closed) must not take the tools it started
-// along with it. Several spawning threads, so that the rows of a batch start side by side as
-// they run side by side; one is added when every one is busy, up to a few per processor. False
-// (errno set) when not even one thread could be made.
+// child's parent-death signal follows the thread that started it, not the process: a thread
+// that ends before its child (a recorder page closed while the shell records) must not take the
+// child along with it. Several spawning threads, so that children asked for side by side start
+// side by side; one is added when every one is busy, up to a few per processor. False (errno
+// set) when not even one thread could be made.
 bool OnSpawningThread(const std::function<void()>& work) {
     struct Job {
         const std::function<void()>* work;
