@@ -34,13 +34,15 @@ std::vector<std::string> Names(const std::map<std::string, std::string>& files) 
 // Reads the program's output (a minute at most) until it says it stands at its pause.
 bool ReadUntilPaused(platform::ChildProcess& cli, std::string& output) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    // Only this program's own output counts: an earlier run's pause may be in `output` already.
+    const std::size_t start = output.size();
     char buffer[4096];
     while (std::chrono::steady_clock::now() < deadline) {
         const long n = cli.Read(buffer, sizeof buffer, 1000);
         if (n == platform::ChildProcess::kReadTimedOut) continue;
         if (n <= 0) return false;
         output.append(buffer, static_cast<std::size_t>(n));
-        if (output.find("vantaro-pause: ") != std::string::npos) return true;
+        if (output.find("vantaro-pause: ", start) != std::string::npos) return true;
     }
     return false;
 }
