@@ -49,12 +49,21 @@ bool HasPhrase(std::string_view chunk, const LogPhrase& entry) {
 }  // namespace
 
 double TimeTextSeconds(std::string_view timeText) {
-    operations::PatternMatcher matcher;
-    if (!matcher.Search("\\d+", timeText)) return 0;
+    // The first four runs of digits are hours, minutes, seconds and hundredths. Read by hand:
+    // this runs for every progress line of a download.
     const double weights[] = {3600, 60, 1, 0.01};
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
     double seconds = 0;
-    for (int n = 1; n <= 4 && n <= matcher.MatchCount(); ++n) {
-        seconds += static_cast<double>(core::TextToInt(matcher.MatchText(n))) * weights[n - 1];
+    int run = 0;
+    for (std::size_t at = 0; at < timeText.size() && run < 4;) {
+        if (!digit(timeText[at])) {
+            ++at;
+            continue;
+        }
+        const std::size_t start = at;
+        while (at < timeText.size() && digit(timeText[at])) ++at;
+        seconds += static_cast<double>(core::TextToInt(timeText.substr(start, at - start))) *
+                   weights[run++];
     }
     return seconds;
 }

@@ -128,6 +128,9 @@ TEST(DownloadOutputParser, ProgressFollowsTheTimeRule) {
         EXPECT_EQ(effect.size, c.size) << c.chunk;
     }
     EXPECT_DOUBLE_EQ(TimeTextSeconds("-01:02:03.45 "), 3723.45);
+    EXPECT_DOUBLE_EQ(TimeTextSeconds("00:00:00.40"), 0.4);
+    EXPECT_DOUBLE_EQ(TimeTextSeconds("N/A"), 0);
+    EXPECT_DOUBLE_EQ(TimeTextSeconds("01:02:03.45:99"), 3723.45) << "four parts at most";
 }
 
 TEST(DownloadOutputParser, EachDownloadShowsItsOwnMediaInformation) {
