@@ -21,6 +21,12 @@ struct FileIdentity {
 // Nothing when the path does not exist or cannot be looked at.
 std::optional<FileIdentity> IdentifyFile(const std::string& path);
 
+// Whether two looks found the same file unchanged: the same volume, number, time and size.
+inline bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
+    return a.volume == b.volume && a.index == b.index && a.modified == b.modified &&
+           a.size == b.size;
+}
+
 // Whether the entry at `path` itself (a link is not followed) belongs to the user this program
 // runs as. False when it cannot be looked at.
 bool OwnedByCurrentUser(const std::string& path);

@@ -20,11 +20,6 @@ FileIdentity IdentityOf(const struct stat& info) {
         static_cast<long long>(info.st_size), S_ISREG(info.st_mode)};
 }
 
-bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
-    return a.volume == b.volume && a.index == b.index && a.modified == b.modified &&
-           a.size == b.size;
-}
-
 }  // namespace
 
 std::optional<FileIdentity> IdentifyFile(const std::string& path) {

@@ -73,10 +73,7 @@ RenameResult ReplaceIfUnchanged(const std::string& from, const std::string& to,
                                 const FileIdentity& expected) {
     // Windows has no exchange of two names in one step: the look, then the replacing move.
     const auto now = IdentifyFile(to);
-    if (!now || now->volume != expected.volume || now->index != expected.index ||
-        now->modified != expected.modified || now->size != expected.size) {
-        return {RenameOutcome::TargetExists, {}};
-    }
+    if (!now || !SameIdentity(*now, expected)) return {RenameOutcome::TargetExists, {}};
     if (::MoveFileExW(FilePath(from).c_str(), FilePath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         return {RenameOutcome::Done, {}};
     }
