@@ -18,13 +18,17 @@ struct ListChange {
     int column = -1;
 };
 
-// One row of a table: its text cells, its check box, and a note that is no cell: why the row
-// ended when it did not succeed (shown with the row's last column, its status).
+// One row of a table: its text cells, its check box, and what is no cell: a note (why the row
+// ended when it did not succeed, shown with the row's last column, its status), the paths its
+// last batch committed (after any " (n)"), and the warnings of a row that succeeded all the
+// same (a stream the container could not carry, a short input).
 template <int Columns>
 struct TableRow {
     std::array<std::string, Columns> cells;
     bool checked = false;
     std::string note;
+    std::vector<std::string> outputs;
+    std::vector<std::string> warnings;
 };
 
 // A list of text rows with check boxes that workers write from their own threads while the
@@ -205,6 +209,26 @@ class CheckedTable {
     bool SetBatchNote(int row, std::string text) {
         return WriteNote([&] { return FindBatch(row); }, std::move(text));
     }
+    // A path the batch's row committed; a row starting again forgets the earlier ones.
+    bool AddBatchOutput(int row, std::string path) {
+        return WriteExtra([&] { return FindBatch(row); },
+                          [&](Row& r) { r.outputs.push_back(std::move(path)); });
+    }
+    // A warning of the batch's row, once: the same text twice is kept once.
+    bool AddBatchWarning(int row, std::string text) {
+        return WriteExtra([&] { return FindBatch(row); }, [&](Row& r) {
+            if (std::find(r.warnings.begin(), r.warnings.end(), text) == r.warnings.end()) {
+                r.warnings.push_back(std::move(text));
+            }
+        });
+    }
+    // Forgets the batch row's outputs and warnings of an earlier run.
+    bool ForgetBatchResults(int row) {
+        return WriteExtra([&] { return FindBatch(row); }, [](Row& r) {
+            r.outputs.clear();
+            r.warnings.clear();
+        });
+    }
     bool BatchChecked(int row) const {
         std::lock_guard lock(mutex_);
         const Slot* slot = FindBatch(row);
@@ -278,6 +302,21 @@ class CheckedTable {
             if (!slot) return false;
             if (slot->row.note == text) return true;
             slot->row.note = std::move(text);
+            index = slot->index;
+        }
+        if (index >= 0) Notify({ListChange::Kind::Cell, index, Columns - 1});
+        return true;
+    }
+
+    // Outputs and warnings are shown with the status, as the note is.
+    template <typename Locate, typename Edit>
+    bool WriteExtra(Locate locate, Edit edit) {
+        int index = -1;
+        {
+            std::lock_guard lock(mutex_);
+            Slot* slot = locate();
+            if (!slot) return false;
+            edit(slot->row);
             index = slot->index;
         }
         if (index >= 0) Notify({ListChange::Kind::Cell, index, Columns - 1});

@@ -53,7 +53,8 @@ static std::string RowLead(ProcessingContext& context, int row) {
     return lead;
 }
 
-void SayTakenName(ProcessingContext& context, int row, const StagedOutput& committed) {
+void NoteCommitted(ProcessingContext& context, int row, const StagedOutput& committed) {
+    context.list.AddBatchOutput(row, committed.FinalPath());
     if (committed.FinalPath() == committed.PlannedPath()) return;
     Say(context, RowLead(context, row) + TakenNameNote(committed));
 }
@@ -127,7 +128,7 @@ StepOutcome RunRowStepTo(ProcessingContext& context, const std::vector<std::stri
         std::string error;
         PauseForTest("rename");
         if (staged.Commit(&error)) {
-            SayTakenName(context, row, staged);
+            NoteCommitted(context, row, staged);
             return true;
         }
         reason = "无法改名为 " + finalPath + "：" + error;
@@ -174,6 +175,7 @@ void TakeUpRow(ProcessingContext& context, int row) {
     const int listed = context.list.ListIndexOfBatchRow(row);
     if (listed >= 0) context.lastWorkedRow = listed;
     context.list.SetBatchNote(row, {});
+    context.list.ForgetBatchResults(row);
     context.list.SetBatchCell(row, kStatus, std::string(status::kReady));
 }
 

@@ -92,9 +92,10 @@ StepOutcome RunRowStepTo(ProcessingContext& context, const std::vector<std::stri
                          const std::string& finalPath, bool keepsLength = true);
 
 class StagedOutput;
-// After a commit that found its planned name taken by a file that appeared meanwhile: says on
-// the log which name the row's output took instead.
-void SayTakenName(ProcessingContext& context, int row, const StagedOutput& committed);
+// After a row's output was committed: keeps the name it really took as the row's output, and
+// when a file that appeared meanwhile took its planned name, says on the log which name the
+// output took instead.
+void NoteCommitted(ProcessingContext& context, int row, const StagedOutput& committed);
 
 // A row that ends without success for the program's own reason: status, note and log line.
 void EndRow(ProcessingContext& context, int row, std::string_view status,

@@ -100,7 +100,7 @@ core::BatchRunner::Worker EffectChainWorker(core::ProcessingContext& context, st
                          "无法改名为 " + ok + "：" + error);
             return;
         }
-        core::SayTakenName(context, row.row, *good);
+        core::NoteCommitted(context, row.row, *good);
         if (failed) {
             // The failed step's status stays; its note and the log say which step it was and
             // where the work before it went.
