@@ -37,6 +37,10 @@ std::optional<std::string> ManifestJson(const BatchManifest& manifest, std::stri
                           {"outputArgument", step.outputArgument},
                           {"intermediate", step.intermediate}};
             if (step.planned) entry["replaces"] = FileIdJson(step.replaceable);
+            if (!step.name.empty()) {
+                entry["name"] = step.name;
+                entry["standIn"] = step.standIn;
+            }
             steps.push_back(std::move(entry));
         }
         rows.push_back({{"cells", CellsJson(row.task)}, {"steps", steps}});
@@ -77,6 +81,8 @@ std::optional<BatchManifest> ParseManifest(const std::string& text, std::string*
                 step.output = s.at("output").get<std::string>();
                 step.outputArgument = s.at("outputArgument").get<std::size_t>();
                 step.intermediate = s.value("intermediate", false);
+                step.name = s.value("name", "");
+                step.standIn = s.value("standIn", "");
                 if (s.contains("replaces")) {
                     step.planned = true;
                     step.replaceable = FileIdOf(s.at("replaces"));

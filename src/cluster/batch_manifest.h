@@ -25,6 +25,12 @@ struct ManifestStep {
     // manifest written before plans were carried replaces what it finds, as it always did.
     bool planned = false;
     std::optional<core::FileId> replaceable;
+    // A step of an effect chain: how the row's note names it, and what the steps after it read in
+    // place of its result when it fails before any step of the row has succeeded (the earlier
+    // result or the source). A failed step with a name is passed over, as in a local chain; one
+    // without (a step of an older manifest) ends the row.
+    std::string name;
+    std::string standIn;
 };
 
 struct ManifestRow {

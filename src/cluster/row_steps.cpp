@@ -1,11 +1,13 @@
 #include "cluster/row_steps.h"
 
 #include <filesystem>
+#include <map>
 
 #include "cluster/file_id_json.h"
 #include "core/paths.h"
 #include "core/processing_context.h"
 #include "core/staged_output.h"
+#include "operations/effect_chain.h"
 #include "platform/file_system.h"
 
 namespace vantaro::cluster {
@@ -77,6 +79,13 @@ std::string RunPlannedSteps(core::ProcessingContext& context,
     std::string takenName;
     std::vector<std::string> intermediates;
     int stepsDone = 0;
+    // A chain's steps that were passed over, the steps its result carries, and what the steps
+    // after a failed one read in place of its result (as tool arguments).
+    std::vector<operations::FailedEffectStep> passedOver;
+    std::vector<std::string> carried;
+    std::string failedStatus;
+    std::string resultPath;
+    std::map<std::string, std::string> standIns;
     LastLine lastLine;
     auto shown = context.console;
     context.console = [&](std::string_view chunk) {
@@ -95,6 +104,11 @@ std::string RunPlannedSteps(core::ProcessingContext& context,
         }
         std::vector<std::string> argv = step.argv;
         argv[0] = tool;
+        for (std::size_t i = 1; i < argv.size(); ++i) {
+            if (auto standIn = standIns.find(argv[i]); standIn != standIns.end()) {
+                argv[i] = standIn->second;
+            }
+        }
         argv[step.outputArgument] = core::ToolPathArgument(temporary);
         core::StepOptions options;
         options.output = temporary;
@@ -121,6 +135,19 @@ std::string RunPlannedSteps(core::ProcessingContext& context,
             if (!ExplainsFailure(context.list.Cell(kRow, core::kStatus))) {
                 context.list.SetCell(kRow, core::kStatus, std::string(core::status::kFailed));
             }
+            // A failed step of a chain is passed over as in a local chain: the steps after it
+            // read the last good result instead of its own.
+            if (!step.name.empty() && !stopRequested) {
+                if (passedOver.empty()) failedStatus = context.list.Cell(kRow, core::kStatus);
+                passedOver.push_back({step.name, reason});
+                reason.clear();
+                if (step.intermediate) {
+                    const std::string read =
+                        intermediates.empty() ? step.standIn : intermediates.back();
+                    standIns[core::ToolPathArgument(step.output)] = core::ToolPathArgument(read);
+                    continue;
+                }
+            }
             // As in a local chain, a failed step never costs the work before it: the last good
             // intermediate result becomes the row's result, committed as the result would be.
             if (!intermediates.empty() && !stopRequested) {
@@ -130,8 +157,11 @@ std::string RunPlannedSteps(core::ProcessingContext& context,
                     intermediates.pop_back();
                     if (kept.Commit()) {
                         if (written) *written = kept.FinalPath();
-                        reason += "; the result of the first " + std::to_string(stepsDone) +
-                                  " steps was kept as " + kept.FinalPath();
+                        resultPath = kept.FinalPath();
+                        if (passedOver.empty()) {
+                            reason += "; the result of the first " + std::to_string(stepsDone) +
+                                      " steps was kept as " + kept.FinalPath();
+                        }
                     }
                 }
             }
@@ -140,8 +170,10 @@ std::string RunPlannedSteps(core::ProcessingContext& context,
         if (!step.intermediate) {
             takenName = core::TakenNameNote(output);
             if (written) *written = output.FinalPath();
+            resultPath = output.FinalPath();
         }
         ++stepsDone;
+        carried.push_back(step.name);
         if (step.intermediate) intermediates.push_back(step.output);
     }
     for (const auto& path : intermediates) {
@@ -151,6 +183,12 @@ std::string RunPlannedSteps(core::ProcessingContext& context,
     if (stopRequested) {
         context.list.SetCell(kRow, core::kStatus, std::string(core::status::kStopped));
         reason = "stopped (scancel or the job's time limit)";
+    } else if (!passedOver.empty() && reason.empty()) {
+        // Later steps may have succeeded; the row still ends failed, and says what its result
+        // carries.
+        context.list.SetCell(kRow, core::kStatus, failedStatus);
+        if (resultPath.empty()) carried.clear();
+        reason = operations::FailedChainReason(passedOver, carried, resultPath);
     } else if (reason.empty()) {
         context.list.SetCell(kRow, core::kStatus, std::string(core::status::kDone));
         reason = takenName;

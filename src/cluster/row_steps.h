@@ -17,10 +17,12 @@ namespace vantaro::cluster {
 // the row's cells), through the same step runner and output parser as a local batch. `tool`
 // takes the place of the placeholder in every step. Each result is written under a hidden
 // temporary name in its folder (real extension last) and renamed to its path only when the step
-// succeeded: the tool exited 0 and left a file that is not empty. A failed or stopped step
-// removes its temporary file and ends the row, keeping the last good intermediate result as the
-// row's result (a chain never loses the work before a failed step); other intermediate results
-// are removed at the end.
+// succeeded: the tool exited 0 and left a file that is not empty. A failed step of an effect
+// chain (a step with a name) is passed over as in a local chain: the steps after it read the last
+// good result, and the row ends failed with a note that names the failed steps and the ones its
+// result carries. Any other failed step, and a stop, ends the row, keeping the last good
+// intermediate result as the row's result (a chain never loses the work before a failed step);
+// other intermediate results are removed at the end.
 // Returns why the row did not end "完成"; for a row that did, where its result went when
 // another program took its planned name after planning (empty when it kept the name).
 // Before each step, `staging` (when given) hears every hidden file the row has on disk from then

@@ -38,9 +38,9 @@ std::vector<ManifestStep> EffectSteps(const core::ControlValues& controls, const
     const std::filesystem::path okPath(ok);
     const std::string folder = okPath.parent_path().string();
     const std::string okStem = okPath.stem().string();
-    std::vector<int> checked;
+    std::vector<const EffectRecipe*> checked;
     for (const auto& recipe : EffectRecipes()) {
-        if (controls.Checked(recipe.checkBox)) checked.push_back(recipe.number);
+        if (controls.Checked(recipe.checkBox)) checked.push_back(&recipe);
     }
     const EffectSettings settings = ReadEffectSettings(controls);
     // Looked at when the batch is planned (a local row looks when it starts), so that every
@@ -53,9 +53,13 @@ std::vector<ManifestStep> EffectSteps(const core::ControlValues& controls, const
             last ? ok
                  : core::JoinPath(folder, "." + okStem + ".step" + std::to_string(k + 1) + ".mp4");
         const std::string in =
-            EffectStepInput(checked[k], input, k > 0 ? &steps.back().output : nullptr,
+            EffectStepInput(checked[k]->number, input, k > 0 ? &steps.back().output : nullptr,
                             earlierResult ? &ok : nullptr);
-        steps.push_back(StepOf(BuildEffectCommand(tool, checked[k], settings, in, out), !last));
+        steps.push_back(
+            StepOf(BuildEffectCommand(tool, checked[k]->number, settings, in, out), !last));
+        steps.back().name = EffectStepLabel(*checked[k]);
+        // What the next recipe reads when no step before it succeeded (it is never recipe 1).
+        steps.back().standIn = earlierResult ? ok : input;
     }
     return steps;
 }

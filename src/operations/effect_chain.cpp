@@ -45,6 +45,22 @@ void PrepareEffectsStart(const std::string& outputRoot) {
     CreateOutputFolder(outputRoot, kEffectsFolder);
 }
 
+std::string EffectStepLabel(const EffectRecipe& recipe) {
+    return "第 " + std::to_string(recipe.number) + " 项「" + StepName(recipe) + "」";
+}
+
+std::string FailedChainReason(const std::vector<FailedEffectStep>& failed,
+                              const std::vector<std::string>& carried, const std::string& result) {
+    std::string reason;
+    for (const auto& step : failed) {
+        reason += step.label + "没有完成（" + step.reason + "）；";
+    }
+    if (result.empty()) return reason + "没有一步完成，没有写出结果";
+    reason += "结果只带有";
+    for (std::size_t i = 0; i < carried.size(); ++i) reason += (i ? "、" : "") + carried[i];
+    return reason + "：" + result;
+}
+
 core::BatchRunner::Worker EffectChainWorker(core::ProcessingContext& context, std::string tool) {
     return [&context, tool = std::move(tool)](int rowNumber) {
         RowInput row = TakeUpRowInput(context, rowNumber);
@@ -55,9 +71,9 @@ core::BatchRunner::Worker EffectChainWorker(core::ProcessingContext& context, st
         // Every step writes a hidden file beside the result; the last good one is renamed to the
         // result once the chain ends, so a step that fails never costs the work before it.
         std::optional<core::StagedOutput> good;
-        int stepsDone = 0;
-        const EffectRecipe* failed = nullptr;
-        std::string failure;
+        std::vector<std::string> carried;  // the steps the last good result carries
+        std::vector<FailedEffectStep> failed;
+        std::string failedStatus;
         std::string skipped;  // the steps a stop ended, by name
         bool anyStep = false;
         for (const EffectRecipe& recipe : EffectRecipes()) {
@@ -77,7 +93,7 @@ core::BatchRunner::Worker EffectChainWorker(core::ProcessingContext& context, st
                 row.row, options);
             if (outcome.verdict.succeeded) {
                 good = std::move(next);  // the step before is no longer needed
-                ++stepsDone;
+                carried.push_back(EffectStepLabel(recipe));
                 continue;
             }
             // A stop ends only the step in progress: the next recipe reads the last good result,
@@ -86,13 +102,24 @@ core::BatchRunner::Worker EffectChainWorker(core::ProcessingContext& context, st
                 skipped += "「" + StepName(recipe) + "」";
                 continue;  // `next` goes with its half-written file
             }
-            failed = &recipe;
-            failure = outcome.verdict.reason;
-            break;
+            // A failed step is passed over the same way, so that the steps after it still apply
+            // to the work before it; the row no longer counts as done.
+            if (failed.empty()) failedStatus = outcome.verdict.status;
+            failed.push_back({EffectStepLabel(recipe), outcome.verdict.reason});
+            if (context.closing) break;
         }
         // Each step shows its row as it ends; a row without a step is shown all the same.
         if (!anyStep) core::ShowRow(context, row.row);
-        if (!good) return;
+        const std::string skippedNote = skipped.empty() ? "" : "已跳过被停止的步骤" + skipped;
+        if (!good) {
+            // A single failed step has already said why; more than that are said together.
+            if (failed.size() > 1 || (!failed.empty() && !skipped.empty())) {
+                core::EndRow(context, row.row, failedStatus,
+                             FailedChainReason(failed, {}, {}) +
+                                 (skippedNote.empty() ? "" : "；" + skippedNote));
+            }
+            return;
+        }
 
         std::string error;
         if (!good->Commit(&error)) {
@@ -101,17 +128,16 @@ core::BatchRunner::Worker EffectChainWorker(core::ProcessingContext& context, st
             return;
         }
         core::NoteCommitted(context, row.row, *good);
-        if (failed) {
-            // The failed step's status stays; its note and the log say which step it was and
-            // where the work before it went.
-            core::EndRow(context, row.row, context.list.BatchCell(row.row, core::kStatus),
-                         "「" + StepName(*failed) + "」这一步没有完成（" + failure +
-                             "），已保留前 " + std::to_string(stepsDone) + " 步的结果：" +
-                             good->FinalPath());
+        if (!failed.empty()) {
+            // The row ends failed although later steps succeeded: its note says which steps
+            // failed and which ones the result carries.
+            core::EndRow(context, row.row, failedStatus,
+                         (skippedNote.empty() ? "" : skippedNote + "；") +
+                             FailedChainReason(failed, carried, good->FinalPath()));
         } else if (!skipped.empty()) {
             core::EndRow(context, row.row, context.list.BatchCell(row.row, core::kStatus),
-                         "已跳过被停止的步骤" + skipped + "，其余 " + std::to_string(stepsDone) +
-                             " 步的结果：" + good->FinalPath());
+                         skippedNote + "，其余 " + std::to_string(carried.size()) + " 步的结果：" +
+                             good->FinalPath());
         }
     };
 }

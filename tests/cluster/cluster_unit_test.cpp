@@ -13,6 +13,7 @@
 #include "core/control_values.h"
 #include "core/processing_context.h"
 #include "operations/conversion.h"
+#include "operations/effect_chain.h"
 #include "operations/effect_recipes.h"
 #include "test_support.h"
 
@@ -464,6 +465,78 @@ TEST(RowSteps, AChainThatFailsKeepsTheWorkBeforeTheFailedStep) {
     EXPECT_NE(reason.find("first 1 steps"), std::string::npos) << reason;
     EXPECT_NEAR(test::Probe(out).duration, 1.0, 0.2);
     EXPECT_FALSE(std::filesystem::exists(middle));
+}
+
+// A failed step of an effect chain is passed over on a node as in a local chain: the steps after
+// it read the last good result (or, before any, the source), and the row ends failed, naming it.
+TEST(RowSteps, AFailedEffectStepIsPassedOverAsInALocalChain) {
+    if (test::Ffmpeg().empty()) GTEST_SKIP() << "ffmpeg is not installed";
+    struct Case {
+        std::vector<int> recipes;
+        int width, height;  // of the result; 0: none
+        std::vector<const char*> said;
+    };
+    // Recipe 6 turns the 160x120 picture on its side, 15 stacks three copies; 27 fails.
+    const Case cases[] = {
+        {{6, 27, 15},
+         120,
+         480,
+         {"第 27 项「添加网格线」没有完成", "结果只带有第 6 项", "、第 15 项"}},
+        {{6, 15, 27},
+         120,
+         480,
+         {"第 27 项「添加网格线」没有完成", "、第 15 项「横屏变竖屏三分视频」"}},
+        {{27, 15}, 160, 360, {"第 27 项", "结果只带有第 15 项"}},
+        {{27}, 0, 0, {"第 27 项", "没有一步完成"}},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        ASSERT_TRUE(test::MakeClip(dir / "x.mp4", 1, 160, 120, false));
+        test::NoticeRecorder notices;
+        core::ProcessingContext context(notices, notices);
+        context.controls.Set(operations::kOutputRootControl, dir.Path().string());
+        for (const auto& s : operations::kEffectSettings) {
+            context.controls.Set(s.control, s.defaultText);
+        }
+        context.controls.Set(operations::kGridX.control, "abc");
+        for (const auto& recipe : operations::EffectRecipes()) {
+            context.controls.SetChecked(
+                recipe.checkBox, std::count(c.recipes.begin(), c.recipes.end(), recipe.number) > 0);
+        }
+        cluster::PlanSettings settings;
+        settings.context = &context;
+        const auto task = Task(dir.Path().string(), "x.mp4");
+        auto steps = cluster::PlanRowSteps("effects", settings, 0, task);
+        ASSERT_TRUE(steps);
+        // Through the manifest, as a node reads it.
+        cluster::BatchManifest manifest{"effects", {}, {{task, *steps}}};
+        std::string error;
+        auto text = cluster::ManifestJson(manifest, &error);
+        ASSERT_TRUE(text) << error;
+        auto back = cluster::ParseManifest(*text, &error);
+        ASSERT_TRUE(back) << error;
+        std::filesystem::create_directories(dir / "短视频");
+        context.list.ReplaceAll({task});
+        std::atomic<bool> stop{false};
+        const std::string reason =
+            cluster::RunPlannedSteps(context, back->rows[0].steps, test::Ffmpeg(), stop);
+        const std::string first = std::to_string(c.recipes.front());
+        EXPECT_EQ(context.list.Cell(0, core::kStatus), "失败") << first;
+        for (const char* part : c.said) {
+            EXPECT_NE(reason.find(part), std::string::npos) << first << ": " << reason;
+        }
+        const std::string ok = dir / "短视频/x_ok.mp4";
+        const auto probe = test::Probe(ok);
+        EXPECT_EQ(probe.width, c.width) << first;
+        EXPECT_EQ(probe.height, c.height) << first;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "短视频")) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names,
+                  c.width ? std::vector<std::string>{"x_ok.mp4"} : std::vector<std::string>{})
+            << first;
+    }
 }
 
 }  // namespace vantaro

@@ -54,6 +54,24 @@ std::vector<std::string> NamesIn(const std::string& folder) {
     return names;
 }
 
+// The first frame of a file, passed through `filter`, as 32x24 RGB bytes.
+std::string FirstFrame(const std::string& path, const std::string& filter = "null") {
+    return test::RunProgramStdout({test::Ffmpeg(), "-v", "error", "-i", path, "-frames:v", "1",
+                                   "-vf", filter + ",scale=32:24", "-f", "rawvideo", "-pix_fmt",
+                                   "rgb24", "-"})
+        .output;
+}
+
+// The mean difference of two frames' bytes (255 when their sizes differ).
+double FrameDifference(const std::string& a, const std::string& b) {
+    if (a.size() != b.size() || a.empty()) return 255;
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        sum += std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]));
+    }
+    return sum / static_cast<double>(a.size());
+}
+
 struct RecipeSize {
     int number, width, height;
 };
@@ -163,17 +181,34 @@ TEST(EffectChain, AStoppedStepIsSkippedAndTheNextReadsTheLastGoodResult) {
     }
 }
 
-TEST(EffectChain, AFailedStepEndsTheRowsChain) {
+TEST(EffectChain, AFailedStepIsPassedOverAndTheRowEndsFailed) {
     EffectsFixture f;
     ASSERT_TRUE(f.clipMade);
-    std::vector<std::string> commands;
-    f.context.console = [&](std::string_view chunk) {
-        if (chunk.find("Input #0") != std::string_view::npos) commands.emplace_back(chunk);
+    int banners = 0;
+    f.context.console = [&](std::string_view read) {
+        if (read.find("ffmpeg version") != std::string_view::npos) ++banners;
     };
     f.context.controls.Set(kGridX.control, "abc");  // the grid step fails in the tool
+    // The colour step greys the picture, so that its work shows in the frame.
+    f.context.controls.Set(kSaturation.control, "0");
+    f.context.controls.Set(kBrightness.control, "0");
+    f.context.controls.Set(kHue.control, "0");
     f.Check({1, 27, 29});
     EXPECT_EQ(f.RunRow(), "失败");
-    EXPECT_EQ(commands.size(), 2u);  // step 29 never ran
+    EXPECT_EQ(banners, 3);
+    // The result is the source flipped and greyed: neither effect is missing.
+    const std::string source = f.dir / "in/clip.mp4";
+    const std::string result = FirstFrame(f.Ok());
+    ASSERT_FALSE(result.empty());
+    EXPECT_LT(FrameDifference(result, FirstFrame(source, "hflip,hue=s=0")), 4);
+    EXPECT_GT(FrameDifference(result, FirstFrame(source, "hue=s=0")), 20);
+    EXPECT_GT(FrameDifference(result, FirstFrame(source, "hflip")), 20);
+    const std::string note = f.context.list.Note(0);
+    EXPECT_NE(note.find("第 27 项「添加网格线」没有完成"), std::string::npos) << note;
+    EXPECT_NE(note.find("结果只带有第 1 项「视频左右翻转画面」、第 29 项「视频调色」"),
+              std::string::npos)
+        << note;
+    EXPECT_EQ(NamesIn(f.dir / "短视频"), std::vector<std::string>{"clip_ok.mp4"});
 }
 
 TEST(ToolCapabilities, NvencFallsBackToSoftwareWhereItDoesNotOpen) {
