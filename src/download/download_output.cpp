@@ -20,6 +20,14 @@ constexpr std::string_view kWriteFailurePhrases[] = {
 };
 constexpr std::string_view kDiskFull = "No space left on device";
 
+// What the tool prints when a part of the stream could not be read (a protocol its whitelist
+// refuses, a segment or a key that is not there).
+constexpr std::string_view kMissedPartPhrases[] = {
+    "not on whitelist",
+    "Failed to open segment",
+    "Unable to open key file",
+};
+
 bool IsProgressLine(std::string_view line) {
     return line.rfind("frame=", 0) == 0 || line.rfind("size=", 0) == 0;
 }
@@ -53,6 +61,11 @@ void ToolLines::Line(std::string_view chunk) {
             !core::IsBannerLine(line)) {
             last_ = std::string(line.substr(first));
             if (writeFailure_.empty()) writeFailure_ = WriteFailureReason(last_);
+            for (std::string_view phrase : kMissedPartPhrases) {
+                if (missedPart_.empty() && last_.find(phrase) != std::string::npos) {
+                    missedPart_ = last_;
+                }
+            }
         }
         if (end == std::string_view::npos) break;
         at = end + 1;

@@ -22,6 +22,9 @@ class ToolLines {
     void Feed(std::string_view chunk);
     const std::string& LastLine() const { return last_; }
     const std::string& WriteFailure() const { return writeFailure_; }
+    // The first line that says a segment or a key of the playlist could not be read: the tool
+    // skips it and goes on, so its file lacks that part although it exits 0.
+    const std::string& MissedPart() const { return missedPart_; }
 
   private:
     void Line(std::string_view line);
@@ -29,6 +32,7 @@ class ToolLines {
     core::ToolMessages messages_;
     std::string last_;
     std::string writeFailure_;
+    std::string missedPart_;
 };
 
 }  // namespace vantaro::download

@@ -101,8 +101,9 @@ DownloadRunner::RowEnd DownloadRunner::RunRow(int row, const std::string& saveFo
         Log(refusal);
         return Failed("文件名称无效");
     }
-    if (!IsWebAddress(address)) {
-        Log("只下载 http 和 https 地址，已跳过：" + address + "\r\n\r\n");
+    if (!IsWebAddress(address) && !IsLocalPlaylist(address)) {
+        Log("只下载 http 和 https 地址及本机的 .m3u8、.m3u 播放列表，已跳过：" + address +
+            "\r\n\r\n");
         return Failed("不支持的地址");
     }
     // A row added after the chain started is planned when it is reached.
@@ -176,6 +177,7 @@ DownloadRunner::RowEnd DownloadRunner::Outcome(const core::RunResult& result,
                           : lines.LastLine());
     }
     if (!lines.WriteFailure().empty()) return Failed(lines.WriteFailure());
+    if (!lines.MissedPart().empty()) return Failed("有部分内容无法读取：" + lines.MissedPart());
     if (!completed) return Failed("下载工具没有报告完成：" + lines.LastLine());
     std::error_code error;
     const auto size = std::filesystem::file_size(platform::FilePath(partPath), error);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "core/paths.h"
 #include "download/download_list.h"
+#include "platform/file_path.h"
 
 namespace vantaro::download {
 
@@ -49,6 +51,17 @@ bool IsWebAddress(std::string_view address) {
     return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
 }
 
+bool IsLocalPlaylist(std::string_view address) {
+    if (address.empty()) return false;
+    const auto path = platform::FilePath(address);
+    std::string extension = platform::PathText(path.extension());
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension != ".m3u8" && extension != ".m3u") return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
 std::string WithLowerCaseScheme(std::string_view address) {
     std::string text(address);
     const auto end = text.find("://");
@@ -64,12 +77,13 @@ std::string WithLowerCaseScheme(std::string_view address) {
 std::vector<std::string> DownloadCommand(const DownloadSettings& settings, std::string_view address,
                                          std::string_view outputFile) {
     std::vector<std::string> argv = {settings.toolPath, "-threads", settings.threads, "-y"};
-    if (IsWebAddress(address)) {
-        // httpproxy: https through the proxy that http_proxy names (a CONNECT tunnel).
-        argv.insert(argv.end(), {"-protocol_whitelist", "http,https,tls,tcp,crypto,httpproxy"});
-    }
-    argv.insert(argv.end(), {"-i", WithLowerCaseScheme(address), "-c", "copy", "-bsf:a",
-                             "aac_adtstoasc", std::string(outputFile)});
+    const bool web = IsWebAddress(address);
+    // httpproxy: https through the proxy that http_proxy names (a CONNECT tunnel).
+    argv.insert(argv.end(), {"-protocol_whitelist",
+                             web ? "http,https,tls,tcp,crypto,httpproxy" : "file,crypto"});
+    argv.insert(argv.end(),
+                {"-i", web ? WithLowerCaseScheme(address) : core::ToolPathArgument(address), "-c",
+                 "copy", "-bsf:a", "aac_adtstoasc", std::string(outputFile)});
     return argv;
 }
 

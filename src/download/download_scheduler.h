@@ -58,6 +58,11 @@ std::string OutputPath(std::string_view saveFolder, std::string_view name);
 // network addresses, never local files or other protocols.
 bool IsWebAddress(std::string_view address);
 
+// Whether the address is the path of a playlist saved on this machine: an existing regular file
+// whose name ends in ".m3u8" or ".m3u". Such a playlist may only reach further local files (its
+// segments and keys), never the network or another protocol.
+bool IsLocalPlaylist(std::string_view address);
+
 // The address with its scheme in lower case ("HTTP://Host/A" gives "http://Host/A"): schemes are
 // case-insensitive, but the tool looks its protocols up by their lower-case names.
 std::string WithLowerCaseScheme(std::string_view address);
@@ -72,6 +77,8 @@ struct DownloadSettings {
 // The tool's argument vector for one row: copy the stream without re-encoding into the MP4 file
 // (a path as OutputPath gives, or the hidden name it is written under), turning ADTS audio into
 // the form MP4 needs. The address and the output path are one argument each, whatever they hold.
+// A web address may reach only the web; any other address is taken as a local playlist, whose
+// segments and keys may be only local files.
 std::vector<std::string> DownloadCommand(const DownloadSettings& settings, std::string_view address,
                                          std::string_view outputFile);
 

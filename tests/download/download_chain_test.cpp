@@ -160,6 +160,34 @@ TEST(DownloadChain, AWebPlaylistCannotMakeTheToolReadLocalFiles) {
     EXPECT_FALSE(std::filesystem::exists(page.Saved("hostile")));
 }
 
+TEST(DownloadChain, ALocalPlaylistReadsOnlyLocalSegments) {
+    HlsServer server;
+    ASSERT_TRUE(server.Ready());
+    // Three of the stream's one-second segments, one by a relative name and one by an absolute
+    // one; then the same with the last one at its web address.
+    const std::string local =
+        "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\nstream0.ts\n"
+        "#EXTINF:1.0,\n" +
+        server.Folder("stream1.ts") + "\n#EXTINF:1.0,\n";
+    std::ofstream(server.Folder("local.M3U8")) << local << "stream2.ts\n#EXT-X-ENDLIST\n";
+    std::ofstream(server.Folder("mixed.m3u"))
+        << local << server.Address("stream2.ts") << "\n#EXT-X-ENDLIST\n";
+    Page page;
+    page.adder.Add(page.list, server.Folder("local.M3U8"), "local", false);
+    page.adder.Add(page.list, server.Folder("mixed.m3u"), "mixed", false);
+
+    ASSERT_TRUE(page.runner->Start());
+    page.runner->WaitUntilIdle();
+
+    EXPECT_EQ(page.ended, (std::map<int, bool>{{0, true}, {1, false}})) << page.log;
+    const auto probe = test::Probe(page.Saved("local"));
+    EXPECT_TRUE(probe.hasVideo);
+    EXPECT_TRUE(probe.hasAudio);
+    EXPECT_NEAR(probe.duration, 3.0, 0.3);
+    EXPECT_NE(page.reasons[1].find("not on whitelist"), std::string::npos) << page.reasons[1];
+    EXPECT_FALSE(std::filesystem::exists(page.Saved("mixed")));
+}
+
 // The files in a folder, hidden ones included, sorted.
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -185,9 +213,10 @@ TEST(DownloadChain, FailedRowsSayWhyKeepEarlierFilesAndTheChainGoesOn) {
     const Row rows[] = {
         {server.Address("stream.m3u8"), "a", "下载完成", ""},
         {server.Address("missing.m3u8"), "b", "下载失败", "404 Not Found"},
-        {server.Folder("stream.m3u8"), "local", "下载失败", "不支持的地址"},
+        {server.Folder("stream0.ts"), "segment", "下载失败", "不支持的地址"},
         {"concat:" + server.Folder("stream0.ts"), "concat", "下载失败", "不支持的地址"},
         {"file://" + server.Folder("stream.m3u8"), "file", "下载失败", "不支持的地址"},
+        {server.Folder("missing.m3u8"), "gone", "下载失败", "不支持的地址"},
         {server.Address("stream.m3u8"), "a", "下载完成", ""},
         {server.Address("stream.m3u8"), "a", "下载完成", ""},
         // Schemes are case-insensitive; the tool gets the lower case it knows.
@@ -207,7 +236,7 @@ TEST(DownloadChain, FailedRowsSayWhyKeepEarlierFilesAndTheChainGoesOn) {
             EXPECT_NE(page.log.find("下载失败：" + rows[r].name + "："), std::string::npos) << r;
         }
     }
-    EXPECT_EQ(Count(page.log, "只下载 http 和 https 地址"), 3u);
+    EXPECT_EQ(Count(page.log, "只下载 http 和 https 地址"), 4u);
     EXPECT_EQ(Count(page.log, "同名，保存为："), 2u);
     // Nothing but finished files under their names: no hidden part is left behind.
     EXPECT_EQ(FilesIn(folder),

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "download/download_scheduler.h"
+#include "test_support.h"
 
 namespace vantaro::download {
 
@@ -76,13 +80,31 @@ TEST(DownloadCommand, AddressAndNameStayOneArgumentAndWebPlaylistsReachOnlyTheWe
                                         "http://h/a b\".m3u8", "-c", "copy", "-bsf:a",
                                         "aac_adtstoasc", "/save/已下载视频/第 1\" -y 集.mp4"}));
     EXPECT_NE(DownloadCommand(settings, "HTTPS://h/a.m3u8", "a")[4], "-i");
-    EXPECT_EQ(DownloadCommand(settings, "/local/a.m3u8", "a")[4], "-i");
+    // Any other address is a local playlist, which reaches only local files.
+    EXPECT_EQ(DownloadCommand(settings, "/local/a.m3u8", "a")[5], "file,crypto");
+    EXPECT_EQ(DownloadCommand(settings, "list.m3u8", "a")[7], "./list.m3u8");
 
     // A typed folder without a separator still holds the file; a relative one is not an option.
     settings.saveFolder = "/save/typed";
     EXPECT_EQ(OutputPath(settings.saveFolder, "a"), "/save/typed/a.mp4");
     settings.saveFolder = "-rel";
     EXPECT_EQ(OutputPath(settings.saveFolder, "a"), "./-rel/a.mp4");
+}
+
+TEST(DownloadScheduler, OnlyAnExistingPlaylistFileIsALocalAddress) {
+    test::TempDir dir;
+    std::ofstream(dir / "a.m3u8") << "#EXTM3U\n";
+    std::ofstream(dir / "b.M3U") << "#EXTM3U\n";
+    std::ofstream(dir / "c.ts") << "segment";
+    std::filesystem::create_directory(dir / "d.m3u8");
+    const std::pair<std::string, bool> cases[] = {
+        {dir / "a.m3u8", true},        {dir / "b.M3U", true},
+        {dir / "c.ts", false},         {dir / "d.m3u8", false},
+        {dir / "missing.m3u8", false}, {"file://" + (dir / "a.m3u8"), false},
+        {"http://h/a.m3u8", false},    {"", false},
+    };
+    for (const auto& [address, local] : cases)
+        EXPECT_EQ(IsLocalPlaylist(address), local) << address;
 }
 
 TEST(DownloadScheduler, ANameIsRefusedOnlyWhenItCouldLeaveTheSaveFolder) {
