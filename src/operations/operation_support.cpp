@@ -26,6 +26,10 @@ RowInput TakeUpRowInput(core::ProcessingContext& context, int rowNumber) {
     RowInput input;
     input.row = rowNumber - 1;
     core::TakeUpRow(context, input.row);
+    // No pause follows, here or between a frame-size probe and its step. A window that ran its
+    // rows on its own thread had to wait half a second at these points so that it could draw
+    // "准备就绪..." and answer clicks; rows here run on worker threads and the window never
+    // waits for them, so such a pause would only slow every row down.
     auto task = context.list.BatchRowAt(input.row);
     input.videoPath = task.cells[core::kVideoPath];
     input.stem = core::FileStem(task.cells[core::kFileName]);
