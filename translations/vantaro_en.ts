@@ -538,6 +538,18 @@ It is simple, and some features are not finished yet.
         <translation>Record the mouse</translation>
     </message>
     <message>
+        <source>也列出其他视频格式</source>
+        <translation>Also list other video types</translation>
+    </message>
+    <message>
+        <source>添加文件夹时也列出 .mov .m4v .webm .mpg .mpeg .m2ts .mts .3gp 视频</source>
+        <translation>When a folder is added, also list its .mov .m4v .webm .mpg .mpeg .m2ts .mts .3gp videos</translation>
+    </message>
+    <message>
+        <source>未列出 %1 个其他格式的视频（%2），在软件设置中勾选“也列出其他视频格式”可列出它们</source>
+        <translation>%1 videos of other types were not listed (%2); check “Also list other video types” in Settings to list them</translation>
+    </message>
+    <message>
         <source>是否播放提示音</source>
         <translation>Play a sound when done</translation>
     </message>

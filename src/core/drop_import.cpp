@@ -14,20 +14,46 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Index into kVideoExtensions, or -1 when the name is not a video.
+constexpr int kListedKinds = static_cast<int>(std::size(kVideoExtensions));
+
+// Index into kVideoExtensions, then into kOtherVideoExtensions counted on from there, or -1 when
+// the name is not a video.
 int VideoGroup(std::string_view name) {
     auto dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return -1;
     std::string extension(name.substr(dot));
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (int i = 0; i < static_cast<int>(std::size(kVideoExtensions)); ++i) {
+    for (int i = 0; i < kListedKinds; ++i) {
         if (extension == kVideoExtensions[i]) return i;
+    }
+    for (int i = 0; i < static_cast<int>(kOtherVideoTypeCount); ++i) {
+        if (extension == kOtherVideoExtensions[i]) return kListedKinds + i;
     }
     return -1;
 }
 
 }  // namespace
+
+int LeftOutVideos::Total() const {
+    int total = 0;
+    for (int count : counts) total += count;
+    return total;
+}
+
+std::string LeftOutVideos::TypesText() const {
+    std::string text;
+    for (std::size_t i = 0; i < kOtherVideoTypeCount; ++i) {
+        if (counts[i] == 0) continue;
+        if (!text.empty()) text += ", ";
+        text += std::string(kOtherVideoExtensions[i]) + " × " + std::to_string(counts[i]);
+    }
+    return text;
+}
+
+void LeftOutVideos::Add(const LeftOutVideos& other) {
+    for (std::size_t i = 0; i < kOtherVideoTypeCount; ++i) counts[i] += other.counts[i];
+}
 
 std::string DropFolder(const std::string& droppedPath) {
     std::error_code error;
@@ -41,7 +67,8 @@ std::string DropFolder(const std::string& droppedPath) {
 }
 
 std::vector<ProcessingTask> ListVideos(const std::string& folder, std::string* error,
-                                       std::vector<bool>* links) {
+                                       std::vector<bool>* links, const ListingOptions& options,
+                                       LeftOutVideos* leftOut) {
     struct Found {
         int group;
         std::string name;
@@ -52,6 +79,10 @@ std::vector<ProcessingTask> ListVideos(const std::string& folder, std::string* e
     for (auto& entry : platform::ListFolder(folder, error)) {
         const int group = VideoGroup(entry.name);
         if (group < 0 || !entry.regularFile) continue;
+        if (group >= kListedKinds && !options.allVideoTypes) {
+            if (leftOut) ++leftOut->counts[static_cast<std::size_t>(group - kListedKinds)];
+            continue;
+        }
         found.push_back({group, std::move(entry.name), entry.size, entry.link});
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
@@ -73,8 +104,11 @@ std::vector<ProcessingTask> ListVideos(const std::string& folder, std::string* e
     return rows;
 }
 
-void DropImport(ProcessingList& list, const std::string& droppedPath) {
-    list.ReplaceAll(ListVideos(DropFolder(droppedPath)));
+LeftOutVideos DropImport(ProcessingList& list, const std::string& droppedPath,
+                         const ListingOptions& options) {
+    LeftOutVideos leftOut;
+    list.ReplaceAll(ListVideos(DropFolder(droppedPath), nullptr, nullptr, options, &leftOut));
+    return leftOut;
 }
 
 std::string FileStem(std::string_view fileName) {

@@ -40,7 +40,8 @@ ProcessingTask FileRow(const std::string& path) {
 
 }  // namespace
 
-std::vector<ProcessingTask> ListPaths(const std::vector<std::string>& paths, std::string* error) {
+std::vector<ProcessingTask> ListPaths(const std::vector<std::string>& paths, std::string* error,
+                                      const ListingOptions& options, LeftOutVideos* leftOut) {
     std::vector<ProcessingTask> rows;
     std::unordered_set<std::string> listed;
     auto add = [&](ProcessingTask row, std::string key) {
@@ -53,7 +54,7 @@ std::vector<ProcessingTask> ListPaths(const std::vector<std::string>& paths, std
         if (fs::is_directory(platform::FilePath(path), code)) {
             std::string reason;
             std::vector<bool> links;
-            auto videos = ListVideos(path, &reason, &links);
+            auto videos = ListVideos(path, &reason, &links, options, leftOut);
             if (!reason.empty() && error && error->empty()) {
                 *error = "无法列出文件夹：" + path + "（" + reason + "）";
             }

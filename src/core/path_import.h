@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/drop_import.h"
 #include "core/processing_list.h"
 
 namespace vantaro::core {
@@ -12,7 +13,11 @@ namespace vantaro::core {
 // named twice, or named and inside a named folder, is listed once: two rows would write one
 // output. Rows are numbered from 1. Every path is expected to exist. A folder that cannot be
 // listed fills `error` (if given) with its path and the system's reason, the first one only.
+// Folders are listed as `options` asks; `leftOut` (if given) counts the files of other video types
+// that the folders' listings left out.
 std::vector<ProcessingTask> ListPaths(const std::vector<std::string>& paths,
-                                      std::string* error = nullptr);
+                                      std::string* error = nullptr,
+                                      const ListingOptions& options = {},
+                                      LeftOutVideos* leftOut = nullptr);
 
 }  // namespace vantaro::core

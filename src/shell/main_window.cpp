@@ -68,6 +68,8 @@ MainWindow::MainWindow(core::ProcessingContext& context, TrayIcon& tray)
     noticeTimer_->setSingleShot(true);
     connect(noticeTimer_, &QTimer::timeout, status, [this] { status->ShowNotice(QString()); });
     connect(&tray_, &TrayIcon::NoticeInWindow, this, &MainWindow::ShowNoticeLine);
+    connect(processing, &ProcessingTab::VideosLeftOut, this,
+            [this](const QString& line) { ShowNoticeLine(line, 0); });
     connect(&tray_, &TrayIcon::ToggleRequested, this, &MainWindow::ToggleShown);
     connect(&tray_, &TrayIcon::ExitRequested, this, &QMainWindow::close);
 

@@ -5,6 +5,7 @@
 #include <QSpinBox>
 #include <thread>
 
+#include "core/drop_import.h"
 #include "core/processing_batch.h"
 #include "core/tool_runner.h"
 #include "shell/controls.h"
@@ -151,6 +152,11 @@ void SettingsPage::Build() {
     auto* grid = PageGrid(this, 3, 4);
     completionSound = MakeCheck(this, "选择框3", QStringLiteral("是否播放提示音"), true);
     grid->addWidget(completionSound, 0, 0, 1, 2);
+    otherVideoTypes =
+        MakeCheck(this, core::kAllVideoTypesControl, QStringLiteral("也列出其他视频格式"), false);
+    otherVideoTypes->setToolTip(
+        QStringLiteral("添加文件夹时也列出 .mov .m4v .webm .mpg .mpeg .m2ts .mts .3gp 视频"));
+    grid->addWidget(otherVideoTypes, 0, 2, 1, 2);
     remember = MakeCheck(this, "选择框_记住设置", tr("记住设置"), false);
     remember->setToolTip(tr("在用户配置文件夹里保存各项设置和窗口位置，下次启动时恢复"));
     grid->addWidget(remember, 1, 0, 1, 2);

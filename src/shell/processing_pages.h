@@ -107,6 +107,7 @@ class SettingsPage : public QWidget {
     void Build();                // makes the controls, once: the window does so after its first map
     QCheckBox* completionSound;  // 选择框3
     QCheckBox* remember;         // 选择框_记住设置: keep the settings between runs
+    QCheckBox* otherVideoTypes;  // 选择框_其他视频格式: a listed folder's .mov, .webm... too
     QLineEdit* stallSeconds;  // 编辑框_无响应超时: seconds a silent tool is given (0: no limit)
     QSpinBox* rowsAtOnce;  // 调节框_同时处理: rows processed side by side
 };

@@ -90,7 +90,15 @@ void ProcessingTab::BuildHiddenPages() {
 }
 
 void ProcessingTab::AddAsDropped(const QString& path) {
-    core::DropImport(context_.list, path.toStdString());
+    core::ListingOptions options;
+    options.allVideoTypes = context_.controls.Checked(core::kAllVideoTypesControl);
+    const core::LeftOutVideos leftOut =
+        core::DropImport(context_.list, path.toStdString(), options);
+    if (leftOut.Total() == 0) return;
+    emit VideosLeftOut(Shown(QStringLiteral("未列出 %1 个其他格式的视频（%2），"
+                                            "在软件设置中勾选“也列出其他视频格式”可列出它们"))
+                           .arg(leftOut.Total())
+                           .arg(QString::fromStdString(leftOut.TypesText())));
 }
 
 void ProcessingTab::AttachDropTargets() {

@@ -44,6 +44,10 @@ class ProcessingTab : public QWidget {
     // The operation pages after the first (they are made empty before).
     void BuildHiddenPages();
 
+  signals:
+    // A listing left out files of other video types: the line that says how many, of which.
+    void VideosLeftOut(const QString& line);
+
   private:
     void AttachDropTargets();
 

@@ -42,6 +42,42 @@ TEST(DropImport, ListsTheVideosOfTheFolderByKindThenName) {
     EXPECT_EQ(list.RowCount(), 0);
 }
 
+TEST(DropImport, OtherVideoTypesAreCountedUnlessAskedFor) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "more");
+    for (const char* name : {"b.mp4", "c.MOV", "a.mov", "d.webm", "e.mpg", "f.mpeg", "g.m2ts",
+                             "h.MTS", "i.3gp", "j.m4v", "notes.txt", "more/k.mov"}) {
+        Touch(dir / name);
+    }
+    std::filesystem::create_directory(dir.Path() / "dir.mov");  // a folder: neither
+    ProcessingList list;
+    LeftOutVideos leftOut = DropImport(list, dir.Path().string());
+    EXPECT_EQ(Names(list), std::vector<std::string>{"b.mp4"});
+    EXPECT_EQ(leftOut.Total(), 9);
+    EXPECT_EQ(leftOut.TypesText(),
+              ".mov × 2, .m4v × 1, .webm × 1, .mpg × 1, .mpeg × 1, .m2ts × 1, .mts × 1, .3gp × 1");
+
+    ListingOptions all;
+    all.allVideoTypes = true;
+    leftOut = DropImport(list, dir.Path().string(), all);
+    EXPECT_EQ(leftOut.Total(), 0);
+    EXPECT_EQ(leftOut.TypesText(), "");
+    // After the usual kinds, by type in the order of kOtherVideoExtensions, then by name.
+    EXPECT_EQ(Names(list),
+              (std::vector<std::string>{"b.mp4", "a.mov", "c.MOV", "j.m4v", "d.webm", "e.mpg",
+                                        "f.mpeg", "g.m2ts", "h.MTS", "i.3gp"}));
+
+    // Command-line paths: each folder's count adds up; a file named alone is listed anyway.
+    LeftOutVideos named;
+    auto rows = ListPaths({dir.Path().string(), dir / "more"}, nullptr, {}, &named);
+    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_EQ(named.Total(), 10);
+    EXPECT_EQ(named.counts[0], 3);
+    EXPECT_EQ(ListPaths({dir / "more"}, nullptr, all, &named).size(), 1u);
+    EXPECT_EQ(named.Total(), 10);
+    EXPECT_EQ(ListPaths({dir / "j.m4v"}).size(), 1u);
+}
+
 TEST(ListPaths, AFileAloneAFolderItsVideosInTheOrderGivenEachFileOnce) {
     test::TempDir dir;
     std::filesystem::create_directory(dir.Path() / "more");

@@ -134,6 +134,32 @@ TEST_F(DesktopTest, FilesAndFoldersPickedInTheDialogsAreAddedAsADrop) {
     EXPECT_EQ(Names(), (QStringList{"d.flv", "c.ts"}));
 }
 
+TEST_F(DesktopTest, OtherVideoTypesAreCountedInTheStatusBarUntilTheSettingListsThem) {
+    test::TempDir videos;
+    for (const char* name : {"a.mp4", "b.mov", "c.MOV", "d.webm", "notes.txt"}) {
+        Touch(videos / name);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Control<QCheckBox>(window, "选择框_其他视频格式"); }));
+    QCheckBox* other = Find<QCheckBox>("选择框_其他视频格式");
+    EXPECT_EQ(other->text(), QStringLiteral("也列出其他视频格式"));
+    EXPECT_FALSE(other->isChecked());
+
+    window->processing->AddAsDropped(Q(videos.Path().string()));
+    ASSERT_TRUE(WaitFor([&] { return Names() == QStringList{"a.mp4"}; }))
+        << Names().join(' ').toStdString();
+    const QString notice = window->noticeLine->toolTip();
+    EXPECT_TRUE(notice.contains(QStringLiteral("未列出 3 个其他格式的视频（.mov × 2, .webm × 1）")))
+        << notice.toStdString();
+
+    other->setChecked(true);
+    window->status->ShowNotice(QString());
+    window->processing->AddAsDropped(Q(videos.Path().string()));
+    ASSERT_TRUE(WaitFor([&] {
+        return Names() == QStringList{"a.mp4", "b.mov", "c.MOV", "d.webm"};
+    })) << Names().join(' ').toStdString();
+    EXPECT_TRUE(window->noticeLine->toolTip().isEmpty());
+}
+
 TEST_F(DesktopTest, TaskListsPickedInTheDialogAreImported) {
     test::TempDir lists;
     std::ofstream(lists / "one.txt") << "第一集----http://127.0.0.1/1.m3u8\r\n\r\n"
@@ -387,6 +413,7 @@ TEST_F(DesktopTest, RememberedSettingsComeBackAtTheNextStartUntilForgotten) {
         {"组合框_图片", "3", "0"},
         {"颜色选择器1", "65280", "255"},
         {"选择框3", "0", "1"},
+        {"选择框_其他视频格式", "1", "0"},
         {"组合框_选择输出格式2", "3", "0"},
         {"编辑框_录屏帧率", "10", "25"},
         {"编辑框_线程", "3", "5"},
