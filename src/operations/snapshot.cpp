@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <span>
 
 #include "core/drop_import.h"
 #include "core/output_plan.h"
@@ -25,8 +26,11 @@ std::string SnapshotOutputRefusal(const std::string& video, const std::string& o
     }
     std::string extension = platform::PathText(platform::FilePath(output).extension());
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (std::string_view known : core::kVideoExtensions) {
-        if (extension == known) return "截图输出文件的扩展名是视频而不是图片：" + output;
+    for (const auto& kinds : {std::span<const std::string_view>(core::kVideoExtensions),
+                              std::span<const std::string_view>(core::kOtherVideoExtensions)}) {
+        for (std::string_view known : kinds) {
+            if (extension == known) return "截图输出文件的扩展名是视频而不是图片：" + output;
+        }
     }
     return {};
 }

@@ -1,10 +1,12 @@
 #include "shell/add_work.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
 #include "core/drop_import.h"
+#include "shell/controls.h"
 #include "shell/interface_language.h"
 #include "shell/main_window.h"
 
@@ -13,11 +15,15 @@ namespace vantaro::shell {
 namespace {
 
 // The videos a drop lists, in both letter cases: the dialog's filter is case-sensitive here.
-QString VideoFilter() {
+QString VideoFilter(bool otherTypes) {
     QStringList patterns;
-    for (std::string_view extension : core::kVideoExtensions) {
+    auto add = [&](std::string_view extension) {
         const QString text = QString::fromLatin1(extension.data(), extension.size());
         patterns << QLatin1Char('*') + text << QLatin1Char('*') + text.toUpper();
+    };
+    for (std::string_view extension : core::kVideoExtensions) add(extension);
+    if (otherTypes) {
+        for (std::string_view extension : core::kOtherVideoExtensions) add(extension);
     }
     return Shown(QStringLiteral("视频文件")) + QStringLiteral(" (") +
            patterns.join(QLatin1Char(' ')) + QStringLiteral(");;") +
@@ -34,8 +40,9 @@ QString TaskListFilter() {
 AddWork::Chooser AddWork::FileDialogs() {
     Chooser chooser;
     chooser.files = [](QWidget* parent, const QString& start) {
+        const auto* other = Control<QCheckBox>(parent, core::kAllVideoTypesControl);
         return QFileDialog::getOpenFileNames(parent, Shown(QStringLiteral("添加文件")), start,
-                                             VideoFilter());
+                                             VideoFilter(other && other->isChecked()));
     };
     chooser.folder = [](QWidget* parent, const QString& start) {
         return QFileDialog::getExistingDirectory(parent, Shown(QStringLiteral("添加文件夹")),
