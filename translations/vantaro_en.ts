@@ -1186,6 +1186,18 @@ name; several PATHs may be given and their rows follow in the order given.
 </translation>
     </message>
     <message>
+        <source>  --all-video-types    文件夹里的 .mov .m4v .webm .mpg .mpeg .m2ts .mts .3gp 视频也列出
+                       （不加时只说未列出多少）
+</source>
+        <translation>  --all-video-types    list the .mov .m4v .webm .mpg .mpeg .m2ts .mts .3gp videos of a folder too
+                       (without it, only how many were left out is said)
+</translation>
+    </message>
+    <message>
+        <source>未列出的其他格式视频，加 --all-video-types 可列出：</source>
+        <translation>Videos of other types not listed (add --all-video-types to list them): </translation>
+    </message>
+    <message>
         <source>  0    全部完成
   1    有的行没有完成（失败或被停止）
   2    用法错误或拒绝开始（选项、路径、找不到工具）

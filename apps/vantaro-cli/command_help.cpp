@@ -38,6 +38,11 @@ constexpr const char* kProcessingOptions =
     "  --tool PATH          节点上运行的 ffmpeg（默认在每个节点上查找）\n"
     "  --sbatch-arg ARG     交给 sbatch 的参数（--time=…、--mem=…，可重复）\n";
 
+// Its own message, so that the shared options' text stays as it was.
+constexpr const char* kListingOption =
+    "  --all-video-types    文件夹里的 .mov .m4v .webm .mpg .mpeg .m2ts .mts .3gp 视频也列出\n"
+    "                       （不加时只说未列出多少）\n";
+
 constexpr const char* kExitCodes =
     "  0    全部完成\n"
     "  1    有的行没有完成（失败或被停止）\n"
@@ -111,7 +116,7 @@ void PrintProgramHelp(std::ostream& out) {
         << Shown(
                "处理子命令（convert、effects、watermark、delogo、subtitle、clip、pip）的共同选项：")
         << "\n"
-        << Shown(kProcessingOptions) << "\n"
+        << Shown(kProcessingOptions) << Shown(kListingOption) << "\n"
         << Shown("退出码：") << "\n"
         << Shown(kExitCodes);
 }
@@ -124,7 +129,7 @@ void PrintCommandHelp(std::ostream& out, const Command& command) {
     if (TakesProcessingPaths(command.usage)) {
         out << Shown(kProcessingPaths) << "\n"
             << Shown("选项：") << "\n"
-            << Shown(kProcessingOptions);
+            << Shown(kProcessingOptions) << Shown(kListingOption);
     }
     if (std::string_view(command.name) == "effects") {
         out << "\n" << Shown("效果（--recipe N[,N...]）：") << "\n";

@@ -28,7 +28,8 @@ int FormatIndex(std::string format) {
 }  // namespace
 
 int RunConvert(const std::vector<std::string>& args) {
-    CliArguments options(args, {"format", "out", "jobs", "stall-timeout"}, {"json"});
+    CliArguments options(args, {"format", "out", "jobs", "stall-timeout"},
+                         {"json", "all-video-types"});
     if (!options.Error().empty()) return Refuse(options.Error());
     if (options.Positional().empty()) return Refuse("缺少 PATH");
     const auto jobs = JobsOption(options);
@@ -44,7 +45,8 @@ int RunConvert(const std::vector<std::string>& args) {
     if (auto refused = ApplyStallTimeout(options, processing)) return *refused;
     const std::string root = core::AbsolutePath(options.ValueOr("out", "."));
 
-    if (auto refusal = ImportInputPaths(processing.list, options.Positional())) {
+    if (auto refusal = ImportInputPaths(processing.list, options.Positional(),
+                                        options.Has("all-video-types"))) {
         return Refuse(*refusal);
     }
     if (auto refusal = CreateOutputRoot(root)) return Refuse(*refusal);

@@ -24,7 +24,7 @@ OperationCommand::OperationCommand(const std::vector<std::string>& args,
                                    std::set<std::string> valued, std::set<std::string> flags,
                                    std::string usage)
     : options_(args, With(With(With(std::move(valued), "out"), "jobs"), "stall-timeout"),
-               With(std::move(flags), "json")),
+               With(With(std::move(flags), "json"), "all-video-types")),
       usage_(std::move(usage)) {}
 
 std::optional<int> OperationCommand::Prepare() {
@@ -33,7 +33,8 @@ std::optional<int> OperationCommand::Prepare() {
     if (!JobsOption(options_)) return Refuse(kJobsRefusal);
     context_.ReportRowsOnSignal(options_.Has("json"));
     if (auto refused = ApplyStallTimeout(options_, Processing())) return *refused;
-    if (auto refusal = ImportInputPaths(Processing().list, options_.Positional())) {
+    if (auto refusal = ImportInputPaths(Processing().list, options_.Positional(),
+                                        options_.Has("all-video-types"))) {
         return Refuse(*refusal);
     }
     outputRoot_ = core::AbsolutePath(options_.ValueOr("out", "."));
