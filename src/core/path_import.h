@@ -20,4 +20,11 @@ std::vector<ProcessingTask> ListPaths(const std::vector<std::string>& paths,
                                       const ListingOptions& options = {},
                                       LeftOutVideos* leftOut = nullptr);
 
+// "追加": adds the rows ListPaths gives for `paths` after the list's own, numbered on from them,
+// leaving out every file that is on the list already (under whatever spelling). Returns how many
+// rows were added. Folders are listed as ListPaths lists them.
+int AppendPaths(ProcessingList& list, const std::vector<std::string>& paths,
+                std::string* error = nullptr, const ListingOptions& options = {},
+                LeftOutVideos* leftOut = nullptr);
+
 }  // namespace vantaro::core

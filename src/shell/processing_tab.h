@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include "core/drop_import.h"
 #include "shell/effects_page.h"
 #include "shell/processing_list_view.h"
 #include "shell/processing_pages.h"
@@ -41,6 +42,11 @@ class ProcessingTab : public QWidget {
     // What a drop of this path on the list does; the file dialogs and the command line add
     // their paths the same way.
     void AddAsDropped(const QString& path);
+    core::ProcessingContext& Context() const { return context_; }
+    // How a folder is listed now: the choice of 软件设置.
+    core::ListingOptions ListingChoice() const;
+    // Says in the status bar what a listing left out (nothing when it left out nothing).
+    void SayLeftOut(const core::LeftOutVideos& leftOut);
     // The operation pages after the first (they are made empty before).
     void BuildHiddenPages();
 

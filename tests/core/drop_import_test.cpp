@@ -76,6 +76,13 @@ TEST(DropImport, OtherVideoTypesAreCountedUnlessAskedFor) {
     EXPECT_EQ(ListPaths({dir / "more"}, nullptr, all, &named).size(), 1u);
     EXPECT_EQ(named.Total(), 10);
     EXPECT_EQ(ListPaths({dir / "j.m4v"}).size(), 1u);
+
+    // "追加" lists a folder as the setting asks, and counts what it left out.
+    ProcessingList appended;
+    LeftOutVideos left;
+    EXPECT_EQ(AppendPaths(appended, {dir / "more"}, nullptr, {}, &left), 0);
+    EXPECT_EQ(left.TypesText(), ".mov × 1");
+    EXPECT_EQ(AppendPaths(appended, {dir / "more"}, nullptr, all), 1);
 }
 
 TEST(ListPaths, AFileAloneAFolderItsVideosInTheOrderGivenEachFileOnce) {
@@ -118,6 +125,28 @@ TEST(ListPaths, AFileAloneAFolderItsVideosInTheOrderGivenEachFileOnce) {
     list.ReplaceAll(ListPaths({dir / "b.mkv"}));
     EXPECT_EQ(list.Cell(0, kVideoPath), dir / "b.mkv");
     EXPECT_EQ(list.Cell(0, kFileSize), FileSizeText(3));
+}
+
+TEST(AppendPaths, AddsAfterTheListsRowsWhatIsNotOnItYet) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "more");
+    for (const char* name : {"a.mp4", "b.mkv", "more/c.flv", "more/d.mp4"}) Touch(dir / name, 3);
+    std::filesystem::create_symlink(dir.Path() / "a.mp4", dir.Path() / "more/link.mp4");
+    ProcessingList list;
+    DropImport(list, dir / "a.mp4");
+    list.SetCell(0, kStatus, "完成");
+    // The folder's videos after the list's, numbered on; a file on the list already, under
+    // another spelling or through a link, is not listed twice.
+    EXPECT_EQ(AppendPaths(list, {dir / "more", dir / "more/../b.mkv"}), 2);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"a.mp4", "b.mkv", "d.mp4", "c.flv"}));
+    EXPECT_EQ(list.Cell(3, kId), "4");
+    EXPECT_EQ(list.Cell(0, kStatus), "完成");
+    EXPECT_EQ(AppendPaths(list, {dir / "more/d.mp4", dir.Path().string()}), 0);
+    EXPECT_EQ(list.RowCount(), 4);
+    // Appending to an empty list is a plain listing.
+    ProcessingList empty;
+    EXPECT_EQ(AppendPaths(empty, {dir / "b.mkv"}), 1);
+    EXPECT_EQ(empty.Cell(0, kId), "1");
 }
 
 TEST(DropImport, SizesInMebibytes) {
