@@ -145,6 +145,7 @@ int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, boo
     auto& processing = context.processing;
     core::PauseForTest("planning");
     worker = journal_session::Wrap(processing, std::move(worker));
+    if (!worker) return kExitUsage;
     // A signal stops the batch as "全部停止" does, and the rows are still printed. Made before
     // the batch starts, so that no tool can start unseen; a step begun after it ends at once.
     SignalStopScope signalStop([&processing] {
