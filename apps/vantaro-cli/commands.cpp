@@ -72,7 +72,13 @@ CliContext::CliContext() : processing(sound, balloons) {
 
 namespace {
 
-void WriteRows(const std::vector<core::ProcessingTask>& rows, bool json) {
+void WriteRows(std::vector<core::ProcessingTask> rows, bool json) {
+    // A row is never shown without a status: one that has none was stopped before it began.
+    for (auto& row : rows) {
+        if (row.cells[core::kStatus].empty()) {
+            row.cells[core::kStatus] = std::string(core::status::kStopped);
+        }
+    }
     if (json) {
         WriteRowsJson(std::cout, rows);
     } else {

@@ -200,11 +200,13 @@ TEST_F(CliResume, RowsWhoseInputChangedSaySoAndTheRestAreReportedFromTheJournal)
 // journal: there is nothing a resume could go on with. An older version's journal of that kind
 // is shown as not resumable and passed over.
 TEST_F(CliResume, ABatchStoppedBeforeItsPlanLeavesNothingToResume) {
-    const std::vector<std::string> convert = {test::Cli(), "convert", "--out", dir / "out",
-                                              dir / "videos"};
     for (const char* moment : {"listing", "planning"}) {
         for (const int signal : {SIGINT, SIGKILL}) {
             SCOPED_TRACE(std::string(moment) + " " + std::to_string(signal));
+            // With --json: the rows a stop prints are read.
+            std::vector<std::string> convert = {test::Cli(), "convert", "--out", dir / "out",
+                                                dir / "videos"};
+            if (signal == SIGINT) convert.insert(convert.begin() + 2, "--json");
             test::ScopedEnvironment pause("VANTARO_TEST_PAUSE", moment);
             std::string error;
             auto cli = platform::ChildProcess::Spawn(convert, {}, &error);
@@ -212,8 +214,17 @@ TEST_F(CliResume, ABatchStoppedBeforeItsPlanLeavesNothingToResume) {
             std::string output;
             ASSERT_TRUE(ReadUntilPaused(*cli, output)) << output;
             ::kill(static_cast<pid_t>(cli->Pid()), signal);
+            char buffer[4096];
+            for (long n; (n = cli->Read(buffer, sizeof buffer, 10000)) > 0;) {
+                output.append(buffer, static_cast<std::size_t>(n));
+            }
             cli->Wait();
             EXPECT_TRUE(core::ListJournals(journals).empty());
+            // Rows that never began are shown stopped, never without a status.
+            EXPECT_EQ(output.find("\"状态\":\"\""), std::string::npos) << output;
+            if (signal == SIGINT) {
+                EXPECT_NE(output.find("\"状态\":\"已停止\""), std::string::npos) << output;
+            }
         }
     }
     fs::create_directories(journals);

@@ -486,7 +486,7 @@ TEST(RunRow, ARowShowsTheSizeOfTheInputItRanOn) {
     const auto text = cluster::ManifestJson(manifest, &error);
     ASSERT_TRUE(text) << error;
     const std::string job = dir / "job";
-    std::filesystem::create_directories(job);
+    std::filesystem::create_directories(cluster::JobFile(job, cluster::job_files::kResults));
     ASSERT_TRUE(cluster::WriteFileAtomically(job + "/manifest.json", *text, &error)) << error;
 
     test::ScopedEnvironment tool("VANTARO_FFMPEG", test::Ffmpeg());
