@@ -102,8 +102,12 @@ RenameResult RenameFailure(int code) {
 // and the hidden name goes afterwards.
 RenameResult LinkAndUnlink(const std::string& from, const std::string& to) {
     if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return {RenameOutcome::Done, {}};
+        if (::unlink(from.c_str()) == 0) return {RenameOutcome::Done, {}};
+        // The hidden name could not go: the new name (the same file) goes again rather than
+        // leave the output under two names, and the commit fails.
+        const int code = errno;
+        ::unlink(to.c_str());
+        return RenameFailure(code);
     }
     const int code = errno;
     if (code != EPERM && code != ENOTSUP && code != EOPNOTSUPP && code != EXDEV && code != ENOSYS) {
