@@ -240,9 +240,9 @@ TEST_F(ResumeOfferTest, YesKeepsAFileThatAppearedAtAPlannedName) {
     WaitForTheBatch();
 
     EXPECT_EQ(Statuses(), (std::vector<std::string>{"完成", "完成", "完成"}));
-    EXPECT_EQ(ReadAll(folder / "b.mp4"), "mine");
-    EXPECT_EQ(ReadAll(folder / "b (2).mp4"), expected.at("已转码/b.mp4"));
-    EXPECT_EQ(ReadAll(folder / "a.mp4"), expected.at("已转码/a.mp4"));
+    EXPECT_TRUE(ReadAll(folder / "b.mp4") == "mine") << "another program's b.mp4 was written over";
+    EXPECT_TRUE(ReadAll(folder / "b (2).mp4") == expected.at("已转码/b.mp4"));
+    EXPECT_TRUE(ReadAll(folder / "a.mp4") == expected.at("已转码/a.mp4"));
 }
 
 // No leaves the journal for the command line and is not asked again; the command line finishes
