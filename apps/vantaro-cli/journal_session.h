@@ -34,8 +34,8 @@ core::BatchRunner::Worker Wrap(core::ProcessingContext& context, core::BatchRunn
 // After the batch: a batch whose every row is "完成" removes its journal; any other keeps it
 // and says how to go on.
 void End(const std::vector<core::ProcessingTask>& rows);
-// At the end of the run: a journal this run made that never got its plan (the run was refused
-// or went to a cluster) is removed.
+// At the end of the run: lets go of the journal (a run refused before its plan, or sent to a
+// cluster, never made one).
 void Close();
 
 }  // namespace journal_session
