@@ -84,7 +84,7 @@ void WriteReport(std::ostream& out, const std::vector<download::DownloadTask>& r
 }  // namespace
 
 int RunDownload(const std::vector<std::string>& args) {
-    CliArguments options(args, {"threads", "save"}, {"json"});
+    CliArguments options(args, "download");
     if (!options.Error().empty()) return Refuse(options.Error());
     if (options.Positional().size() != 1) return Refuse(kDownloadUsage);
 

@@ -30,8 +30,8 @@ std::optional<std::vector<core::ProcessingTask>> ResumedRows();
 // batch puts the journal's plan in its place, and gives the worker that journals every row.
 core::BatchRunner::Worker Wrap(core::ProcessingContext& context, core::BatchRunner::Worker worker);
 // After the batch: a batch whose every row is "完成" removes its journal; any other keeps it
-// and says how to go on.
-void End(const std::vector<core::ProcessingTask>& rows);
+// and says how to go on. Gives the kept journal's path (empty when none is kept).
+std::string End(const std::vector<core::ProcessingTask>& rows);
 // At the end of the run: a journal this run made that never got its plan (the run was refused
 // or went to a cluster) is removed.
 void Close();

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "cli_arguments.h"
+#include "command_help.h"
 #include "commands.h"
 #include "core/paths.h"
 #include "core/staged_output.h"
@@ -32,12 +33,7 @@ namespace {
 
 // The usage line of the command table, so that it is written once.
 std::string RecordUsage() {
-    for (const auto& command : Commands()) {
-        if (std::string_view(command.name) == "record") {
-            return std::string("usage: vantaro-cli ") + command.usage;
-        }
-    }
-    return {};
+    return "usage: " + CommandUsage(*FindCommandSpec("record"));
 }
 
 // A folder given on the command line, absolute and with the closing separator that the page's
@@ -88,8 +84,7 @@ int RecordThroughPortal(const recorder::RecordingSettings& settings, long long s
 }  // namespace
 
 int RunRecord(const std::vector<std::string>& args) {
-    CliArguments options(args, {"seconds", "fps", "format", "save", "name", "backend"},
-                         {"no-sound"});
+    CliArguments options(args, "record");
     if (!options.Error().empty()) return Refuse(options.Error());
     if (!options.Positional().empty() || !options.Has("seconds")) return Refuse(RecordUsage());
     const long long seconds = core::TextToInt(*options.Value("seconds"));

@@ -19,19 +19,37 @@ namespace {
 
 constexpr const char* kResumeUsage = "usage: vantaro-cli resume [--json] [JOURNAL] | resume --list";
 
-int ListJournals(const std::string& folder) {
+int ListJournals(const std::string& folder, bool json) {
     std::vector<std::vector<std::string>> lines;
+    std::string objects;
     for (const auto& path : core::ListJournals(folder)) {
         auto contents = core::ReadJournal(path);
         if (!contents || !contents->hasBatch) continue;
         const int rows = static_cast<int>(contents->rows.size());
         const int done = contents->RowsDone();
+        const bool busy = core::JournalBusy(path);
         lines.push_back({path, contents->batch.command,
                          contents->planned ? std::to_string(rows) : "?", std::to_string(done),
                          contents->planned ? std::to_string(rows - done) : "?",
-                         core::JournalBusy(path) ? "运行中" : "可继续"});
+                         Shown(busy ? "运行中" : "可继续")});
+        const auto count = [&](int n) {
+            return contents->planned ? std::to_string(n) : std::string("null");
+        };
+        objects += std::string(objects.empty() ? "" : ",") + "{\"journal\":" + JsonString(path) +
+                   ",\"command\":" + JsonString(contents->batch.command) +
+                   ",\"rows\":" + count(rows) + ",\"done\":" + std::to_string(done) +
+                   ",\"not_done\":" + count(rows - done) + ",\"status\":\"" +
+                   (busy ? "running" : "resumable") + "\"}";
     }
-    WriteTextTable(std::cout, {"日志", "命令", "行数", "完成", "未完成", "状态"}, lines);
+    if (json) {
+        std::cout << "{\"journals\":[" << objects << "]}\n";
+        return 0;
+    }
+    std::vector<std::string> headers;
+    for (const char* header : {"日志", "命令", "行数", "完成", "未完成", "状态"}) {
+        headers.push_back(Shown(header));
+    }
+    WriteTextTable(std::cout, headers, lines);
     return 0;
 }
 
@@ -54,11 +72,11 @@ const Command* JournalledCommand(const std::string& name) {
 }  // namespace
 
 int RunResume(const std::vector<std::string>& args) {
-    CliArguments options(args, {}, {"list", "json"});
+    CliArguments options(args, "resume");
     if (!options.Error().empty()) return Refuse(options.Error());
     if (options.Positional().size() > 1) return Refuse(kResumeUsage);
     const std::string folder = core::JournalFolder();
-    if (options.Has("list")) return ListJournals(folder);
+    if (options.Has("list")) return ListJournals(folder, options.Has("json"));
 
     std::string path = options.Positional().empty() ? NewestResumable(folder)
                                                     : core::AbsolutePath(options.Positional()[0]);

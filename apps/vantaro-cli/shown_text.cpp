@@ -73,4 +73,22 @@ std::string Shown(std::string_view text) {
     return std::string(text);
 }
 
+std::string ShownWith(std::string_view text, std::initializer_list<std::string> values) {
+    const auto* texts = EnglishTexts();
+    std::string shown = texts ? Translated(*texts, text) : std::string(text);
+    std::string out;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == '%' && i + 1 < shown.size() && shown[i + 1] >= '1' && shown[i + 1] <= '9') {
+            const std::size_t index = static_cast<std::size_t>(shown[i + 1] - '1');
+            if (index < values.size()) {
+                out += *(values.begin() + index);
+                ++i;
+                continue;
+            }
+        }
+        out += shown[i];
+    }
+    return out;
+}
+
 }  // namespace vantaro::cli

@@ -12,7 +12,7 @@ namespace vantaro::cli {
 
 // The frame snapshot alone: one frame of VIDEO at the time written to OUT as a JPEG picture.
 int RunSnapshotCommand(const std::vector<std::string>& args) {
-    CliArguments options(args, {"time"}, {});
+    CliArguments options(args, "snapshot");
     if (!options.Error().empty()) return Refuse(options.Error());
     if (options.Positional().size() != 2) {
         return Refuse("usage: vantaro-cli snapshot [--time HH:MM:SS] VIDEO OUT.jpg");
