@@ -144,9 +144,8 @@ std::optional<std::string> CheckOptionValue(const OptionSpec& option, const std:
         }
         case ValueKind::Choice: {
             if (OneOf(value, option.choices)) return std::nullopt;
-            std::string choices(option.choices);
-            std::replace(choices.begin(), choices.end(), '|', ' ');
-            return ShownWith("%1 取 %2 之一，不能是：%3", {name, choices, value});
+            return ShownWith("%1 取 %2 之一，不能是：%3",
+                             {name, std::string(option.choices), value});
         }
         case ValueKind::ExistingFile: {
             std::error_code error;

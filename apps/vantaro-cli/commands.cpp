@@ -44,7 +44,7 @@ const std::vector<Command>& Commands() {
 
 CliContext::CliContext() : processing(sound, balloons) {
     processing.runDirectory = platform::RunDirectory();
-    processing.log = [](std::string_view line) { std::cerr << line; };
+    processing.log = [](std::string_view line) { std::cerr << ShownLogLine(line); };
     ReportProgressOnStderr(processing.list);
 }
 

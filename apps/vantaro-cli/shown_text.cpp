@@ -91,4 +91,34 @@ std::string ShownWith(std::string_view text, std::initializer_list<std::string> 
     return out;
 }
 
+std::string ShownLogLine(std::string_view line) {
+    const auto* texts = EnglishTexts();
+    if (texts == nullptr) return std::string(line);
+    constexpr std::string_view kColon = "：";
+    std::string end;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        end.insert(end.begin(), line.back());
+        line.remove_suffix(1);
+    }
+    std::string out;
+    std::size_t start = 0;
+    if (!line.empty() && line[0] == '[') {
+        const auto close = line.find("] ");
+        if (close != std::string_view::npos) start = close + 2;
+    }
+    out = std::string(line.substr(0, start));
+    // Every piece but the last is a name or one of the program's words; the last may be a
+    // message of its own, with a lead-in and a name.
+    while (true) {
+        const auto colon = line.find(kColon, start);
+        if (colon == std::string_view::npos) {
+            out += Shown(line.substr(start));
+            break;
+        }
+        out += Translated(*texts, line.substr(start, colon - start)) + ": ";
+        start = colon + kColon.size();
+    }
+    return out + end;
+}
+
 }  // namespace vantaro::cli
