@@ -90,7 +90,7 @@ std::string BatchDisplay::LiveLine(const std::string& id, const std::string& nam
                           Clock(elapsed) + " " + left;
     const std::string lead = "[" + id + "] ";
     // The bar only where there is room for it and for some of the name.
-    int barWidth = std::clamp(columns - Width(lead) - Width(numbers) - 16, 0, 20);
+    int barWidth = std::clamp((columns - Width(lead) - Width(numbers)) / 3, 0, 20);
     std::string bar;
     if (barWidth >= 5) {
         const int filled =

@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "core/paths.h"
+#include "core/tool_runner.h"
+#include "core/utf8_text.h"
 #include "platform/file_path.h"
 #include "terminal.h"
 
@@ -74,8 +76,52 @@ core::BatchRunner::Worker BatchFollow::Wrap(core::BatchRunner::Worker worker) {
             }
             seconds_[row] = seconds;
         }
+        if (report_.verbose) PrintLastLines(row);
         LogRow(row, context_.list.Row(row), seconds);
     };
+}
+
+void BatchFollow::PrintLastLines(int row) {
+    std::string tail;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = output_.find(row);
+        if (it == output_.end()) return;
+        tail.swap(it->second);
+        output_.erase(it);
+    }
+    // The last lines the tool wrote (a progress report that rewrote its line counts as one).
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : tail) {
+        if (c == '\n' || c == '\r') {
+            if (!line.empty()) lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    constexpr std::size_t kLast = 5;
+    const std::string lead = "[" + context_.list.Cell(row, core::kId) + "]   ";
+    std::string text;
+    for (std::size_t i = lines.size() > kLast ? lines.size() - kLast : 0; i < lines.size(); ++i) {
+        text += lead + core::ValidUtf8(lines[i]) + "\n";
+    }
+    terminal::WriteAll(2, text);
+}
+
+void BatchFollow::StepStarted(int row, const std::vector<std::string>& argv) {
+    terminal::WriteAll(
+        2, "[" + context_.list.Cell(row, core::kId) + "] $ " + core::DisplayCommand(argv) + "\n");
+}
+
+void BatchFollow::RowOutput(int row, std::string_view read) {
+    constexpr std::size_t kKept = 4096;
+    std::lock_guard lock(mutex_);
+    std::string& tail = output_[row];
+    tail.append(read);
+    if (tail.size() > kKept) tail.erase(0, tail.size() - kKept);
 }
 
 void BatchFollow::SetRowEnded(std::function<void(int row)> ended) {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands.h"
@@ -36,6 +37,10 @@ class BatchFollow {
     // After the batch: the rows it never took up go to the job log, and the stream ends.
     void BatchEnded(const std::vector<core::ProcessingTask>& rows, const BatchSummary& summary);
 
+    // --verbose: a step's argument vector as it starts, and each read of a row's output, of
+    // which the last lines are printed when the row ends.
+    void StepStarted(int row, const std::vector<std::string>& argv);
+    void RowOutput(int row, std::string_view read);
     // Told of every row that ends (skipped ones too), after its status is final.
     void SetRowEnded(std::function<void(int row)> ended);
     // Seconds of work of each row so far (0 for a row not taken up).
@@ -47,6 +52,7 @@ class BatchFollow {
 
   private:
     bool PlannedOutputExists(int row) const;
+    void PrintLastLines(int row);
     void Emit(const std::string& line);
     void LogRow(int row, const core::ProcessingTask& task, double seconds);
 
@@ -58,6 +64,7 @@ class BatchFollow {
     std::ofstream joblog_;
     std::ofstream progressFile_;
     std::function<void(int row)> rowEnded_;
+    std::map<int, std::string> output_;  // the tail of each running row's output (--verbose)
 };
 
 }  // namespace vantaro::cli

@@ -17,6 +17,7 @@
 #include "platform/run_directory.h"
 #include "row_report.h"
 #include "signal_stop.h"
+#include "terminal.h"
 
 namespace vantaro::cli {
 
@@ -55,7 +56,8 @@ void WriteRows(const std::vector<core::ProcessingTask>& rows, bool json,
     if (json) {
         WriteRowsJson(std::cout, rows, elapsed, summary);
     } else {
-        WriteRowsTable(std::cout, rows);
+        std::cout.flush();
+        WriteRowsTable(std::cout, rows, terminal::IsTerminal(1) ? terminal::Columns(1) : 0);
         WriteRowNotes(std::cout, rows);
     }
 }
@@ -155,6 +157,14 @@ int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker,
     if (auto refusal = follow.Open()) return Refuse(*refusal);
     core::PauseForTest("planning");
     worker = follow.Wrap(journal_session::Wrap(processing, std::move(worker)));
+    if (report.verbose) {
+        processing.stepStarted = [&follow](int row, const std::vector<std::string>& argv) {
+            follow.StepStarted(row, argv);
+        };
+        processing.rowOutput = [&follow](int row, std::string_view read) {
+            follow.RowOutput(row, read);
+        };
+    }
     // A signal stops the batch as "全部停止" does, and the rows are still printed. Made before
     // the batch starts, so that no tool can start unseen; a step begun after it ends at once.
     SignalStopScope signalStop([&processing] {
@@ -172,6 +182,8 @@ int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker,
         core::StartProcessingBatch(processing, std::move(worker), report.jobs);
         processing.batch.WaitUntilIdle();
     }
+    processing.stepStarted = {};
+    processing.rowOutput = {};
     const core::BatchOutcome outcome = processing.batch.Outcome();
     if (!outcome.error.empty()) std::cerr << outcome.error + "\n";
     // The batch is over: its plan and its list are let go as the rows are printed.

@@ -14,6 +14,7 @@
 #include "option_table.h"
 #include "platform/process.h"
 #include "platform/program_start.h"
+#include "row_report.h"
 #include "shell_completion.h"
 #include "shown_text.h"
 #include "signal_stop.h"
@@ -53,9 +54,11 @@ int main(int argc, char** argv) {
         std::find(args.begin() + 1, args.end(), "--json") != args.end()) {
         early.emplace([] {
             vantaro::platform::ChildProcess::TerminateAll();
-            std::cout << "{\"rows\":[]}\n";
+            vantaro::cli::BatchSummary summary;
+            summary.exitCode = vantaro::cli::ExitCodeAfterSignals(vantaro::cli::kExitSomeFailed);
+            vantaro::cli::WriteRowsJson(std::cout, {}, {}, summary);
             std::cout.flush();
-            std::_Exit(vantaro::cli::ExitCodeAfterSignals(vantaro::cli::kExitSomeFailed));
+            std::_Exit(summary.exitCode);
         });
     }
     vantaro::cli::InstallSignalStop();

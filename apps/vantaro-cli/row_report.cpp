@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "batch_display.h"
 #include "cli_arguments.h"
 #include "core/processing_batch.h"
 #include "core/utf8_text.h"
@@ -197,7 +198,7 @@ void WriteTextTable(std::ostream& out, const std::vector<std::string>& headers,
     for (const auto& row : rows) line(cellsOf(row));
 }
 
-void WriteRowsTable(std::ostream& out, const std::vector<core::ProcessingTask>& rows) {
+void WriteRowsTable(std::ostream& out, const std::vector<core::ProcessingTask>& rows, int width) {
     std::vector<std::vector<std::string>> cells;
     for (const auto& row : rows) {
         cells.emplace_back(row.cells.begin(), row.cells.end());
@@ -206,6 +207,42 @@ void WriteRowsTable(std::ostream& out, const std::vector<core::ProcessingTask>& 
     }
     std::vector<std::string> headers;
     for (auto header : core::kColumnHeaders) headers.push_back(Shown(header));
+    if (width > 0) {
+        // On a terminal the table fits its width: the folder column holds the folder alone (the
+        // name has its own column), and the two share what the figures leave, cut in the middle.
+        std::size_t figures = 0;
+        for (int c = 0; c < core::kColumnCount; ++c) {
+            if (c == core::kVideoPath || c == core::kFileName) continue;
+            std::size_t widest = DisplayWidth(headers[c]);
+            for (const auto& row : cells)
+                widest = std::max(widest, DisplayWidth(Printable(row[c])));
+            figures += widest + 2;
+        }
+        const int room = std::max(10, width - 1 - static_cast<int>(figures) - 4);
+        std::size_t names = DisplayWidth(headers[core::kFileName]);
+        for (const auto& row : cells)
+            names = std::max(names, DisplayWidth(Printable(row[core::kFileName])));
+        const int nameRoom = std::min(static_cast<int>(names), room * 2 / 3);
+        // Too narrow for both: the folder goes (the JSON and a wider terminal have it).
+        if (room < 24) {
+            headers.erase(headers.begin() + core::kVideoPath);
+            for (auto& row : cells) {
+                row.erase(row.begin() + core::kVideoPath);
+                row[core::kFileName - 1] = BatchDisplay::MiddleCut(
+                    Printable(row[core::kFileName - 1]), std::max(10, room + 2));
+            }
+            WriteTextTable(out, headers, cells);
+            return;
+        }
+        for (auto& row : cells) {
+            std::string folder = row[core::kVideoPath];
+            const auto slash = folder.find_last_of("/\\");
+            if (slash != std::string::npos && slash > 0) folder.resize(slash);
+            row[core::kVideoPath] = BatchDisplay::MiddleCut(Printable(folder), room - nameRoom);
+            row[core::kFileName] =
+                BatchDisplay::MiddleCut(Printable(row[core::kFileName]), nameRoom);
+        }
+    }
     WriteTextTable(out, headers, cells);
 }
 

@@ -42,7 +42,9 @@ std::string JsonStrings(const std::vector<std::string>& texts);
 // An aligned table with a header line; CJK characters count as two columns.
 void WriteTextTable(std::ostream& out, const std::vector<std::string>& headers,
                     const std::vector<std::vector<std::string>>& rows);
-void WriteRowsTable(std::ostream& out, const std::vector<core::ProcessingTask>& rows);
+// `width` > 0: the table fits that many columns of a terminal (the folder column shortened).
+void WriteRowsTable(std::ostream& out, const std::vector<core::ProcessingTask>& rows,
+                    int width = 0);
 
 // Under the table: every row's note (why it failed, or a warning), one line each.
 void WriteRowNotes(std::ostream& out, const std::vector<core::ProcessingTask>& rows);
