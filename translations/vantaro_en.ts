@@ -1814,5 +1814,19 @@ every second at first and every --poll-max S (30) seconds at most).
   2    usage error, or Slurm refused the request
 </translation>
     </message>
+    <message>
+        <source>输出 %1 在开始后已被另一个程序写入，改为 %2</source>
+        <translation>The output %1 was written by another program after the start; the result is %2 instead</translation>
+    </message>
+    <message>
+        <source>NVIDIA显卡编码器 h264_nvenc 无法使用，已改用软件编码器 libx264。
+</source>
+        <translation>The NVIDIA encoder h264_nvenc cannot be used; the software encoder libx264 is used instead.
+</translation>
+    </message>
+    <message>
+        <source>录屏失败：</source>
+        <translation>Recording failed: </translation>
+    </message>
 </context>
 </TS>

@@ -224,6 +224,12 @@ void CliArguments::Parse(const std::vector<std::string>& args, const CommandSpec
             error_ = ShownWith("选项 %1 需要一个值", {"--" + name});
             return;
         }
+        // An empty number, time or choice is the option left at its default, as the window's
+        // cleared box is written into a journal.
+        if (value.empty() && option->kind != ValueKind::Text &&
+            option->kind != ValueKind::ExistingFile) {
+            continue;
+        }
         if (auto refusal = CheckOptionValue(*option, value)) {
             error_ = *refusal;
             return;

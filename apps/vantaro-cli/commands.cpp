@@ -185,7 +185,7 @@ int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker,
     processing.stepStarted = {};
     processing.rowOutput = {};
     const core::BatchOutcome outcome = processing.batch.Outcome();
-    if (!outcome.error.empty()) std::cerr << outcome.error + "\n";
+    if (!outcome.error.empty()) std::cerr << Shown(outcome.error) + "\n";
     // The batch is over: its plan and its list are let go as the rows are printed.
     processing.outputs.Clear();
     auto rows = processing.list.TakeRows();

@@ -6,6 +6,7 @@
 #include "operations/batch_outputs.h"
 #include "operations/tool_capabilities.h"
 #include "operations/watermark_removal.h"
+#include "shown_text.h"
 
 namespace vantaro::cli {
 
@@ -30,7 +31,7 @@ int RunDelogo(const std::vector<std::string>& args) {
     if (!command.DryRun()) operations::PrepareRemovalStart(command.OutputRoot());
     if (auto encoder =
             operations::HardwareH264Encoder(command.Tool(), command.Processing().runner)) {
-        std::cerr << operations::FallbackNote(*encoder);
+        std::cerr << Shown(operations::FallbackNote(*encoder));
     }
     return command.Run(operations::RemovalOutputs(),
                        operations::RemovalWorker(command.Processing(), command.Tool()));

@@ -21,6 +21,7 @@
 #include "recorder/recorder_shell.h"
 #include "recorder/recording_command.h"
 #include "recorder/shell_quote.h"
+#include "shown_text.h"
 #include "signal_stop.h"
 
 #ifdef VANTARO_HAVE_SCREENCAST
@@ -105,7 +106,7 @@ int RunRecord(const std::vector<std::string>& args) {
                                             : recorder::RecordingFolder(runDirectory);
     settings.fileName = options.ValueOr("name", "录像");
     settings.sound = !options.Has("no-sound");
-    std::cerr << recorder::CaptureBackendCaption(backend) << "\n";
+    std::cerr << Shown(recorder::CaptureBackendCaption(backend)) << "\n";
     if (backend == recorder::CaptureBackend::Portal) {
         std::error_code error;
         std::filesystem::create_directories(platform::FilePath(settings.savePath), error);
@@ -167,11 +168,12 @@ int RunRecord(const std::vector<std::string>& args) {
     std::string commitError;
     if (!ending.endedByItself || ending.exitCode != 0 || !IsCompleteFile(staged.TemporaryPath()) ||
         !staged.Commit(&commitError)) {
-        std::cerr << "\n录屏失败：" << staged.FinalPath()
+        std::cerr << "\n"
+                  << Shown("录屏失败：" + staged.FinalPath())
                   << (commitError.empty() ? std::string() : "（" + commitError + "）") << "\n";
         return kExitSomeFailed;
     }
-    if (auto note = core::TakenNameNote(staged); !note.empty()) std::cerr << note << "\n";
+    if (auto note = core::TakenNameNote(staged); !note.empty()) std::cerr << Shown(note) << "\n";
     std::cout << staged.FinalPath() << "\n";
     return kExitAllDone;
 }

@@ -6,6 +6,7 @@
 #include "core/staged_output.h"
 #include "operations/snapshot.h"
 #include "platform/tool_location.h"
+#include "shown_text.h"
 #include "signal_stop.h"
 
 namespace vantaro::cli {
@@ -42,10 +43,10 @@ int RunSnapshotCommand(const std::vector<std::string>& args) {
     const bool written =
         operations::SnapshotSucceeded(result, staged.TemporaryPath()) && staged.Commit();
     if (!written) {
-        std::cerr << "截图失败：" << output << "\n";
+        std::cerr << Shown("截图失败：" + output) << "\n";
         return kExitSomeFailed;
     }
-    if (auto note = core::TakenNameNote(staged); !note.empty()) std::cerr << note << "\n";
+    if (auto note = core::TakenNameNote(staged); !note.empty()) std::cerr << Shown(note) << "\n";
     std::cout << staged.FinalPath() << "\n";
     return kExitAllDone;
 }

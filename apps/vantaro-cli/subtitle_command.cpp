@@ -6,6 +6,7 @@
 #include "operations/batch_outputs.h"
 #include "operations/subtitle_burn_in.h"
 #include "operations/tool_capabilities.h"
+#include "shown_text.h"
 
 namespace vantaro::cli {
 
@@ -43,7 +44,7 @@ int RunSubtitle(const std::vector<std::string>& args) {
     if (encoder == "nvenc") {
         if (auto encoder =
                 operations::HardwareH264Encoder(command.Tool(), command.Processing().runner)) {
-            std::cerr << operations::FallbackNote(*encoder);
+            std::cerr << Shown(operations::FallbackNote(*encoder));
         }
     }
     return command.Run(operations::SubtitleOutputs(subtitle, operations::SubtitleCopyPath()),

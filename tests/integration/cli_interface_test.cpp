@@ -358,7 +358,11 @@ TEST(CliInterface, ATerminalShowsEveryRunningRowsPercentAndTimeLeftAt60And200Col
                         "3",
                         "--out",
                         dir / "out",
-                        dir / "in"})
+                        dir / "in",
+                        ";",
+                        "set-option",
+                        "remain-on-exit",
+                        "on"})
                       .exitCode,
                   0);
         // Wait (ten seconds at most) for three live lines with a time left.
@@ -371,7 +375,23 @@ TEST(CliInterface, ATerminalShowsEveryRunningRowsPercentAndTimeLeftAt60And200Col
             rows = static_cast<int>(std::distance(
                 std::sregex_iterator(screen.begin(), screen.end(), live), std::sregex_iterator()));
         }
+        // Ctrl+C stops every row: the overall line keeps the figure it had.
+        std::smatch livePercent;
+        const bool sawOverall =
+            std::regex_search(screen, livePercent, std::regex("0/3 rows +([0-9]+)%"));
+        with({"send-keys", "C-c"});
+        std::string end;
+        for (int i = 0; i < 100 && end.find("took") == std::string::npos; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            end = with({"capture-pane", "-p", "-S", "-100"}).output;
+        }
         with({"kill-server"});
+        std::smatch finalPercent;
+        ASSERT_TRUE(sawOverall) << screen;
+        ASSERT_TRUE(std::regex_search(end, finalPercent, std::regex("/3 rows +([0-9]+)% +took")))
+            << end;
+        EXPECT_GT(std::stoi(livePercent[1]), 0) << screen;
+        EXPECT_GE(std::stoi(finalPercent[1]), std::stoi(livePercent[1])) << end;
         EXPECT_EQ(rows, 3) << width << " columns:\n" << screen;
         EXPECT_NE(screen.find("0/3 rows"), std::string::npos) << screen;
         std::istringstream lines(screen);
