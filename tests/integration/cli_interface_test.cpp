@@ -187,7 +187,9 @@ TEST(CliInterface, EveryOptionAParserAcceptsIsInItsHelpAndTheManPage) {
         EXPECT_FALSE(HasCjk(WithoutNames(help))) << help;
         for (const auto& name : names) {
             EXPECT_NE(help.find("\n  " + name + " "), std::string::npos) << command << " " << name;
-            EXPECT_NE(man.find(name), std::string::npos) << "man page: " << command << " " << name;
+            EXPECT_NE(man.find(name), std::string::npos)
+                << "the man page lacks " << command << " " << name
+                << " (scripts/man-options build/bin/vantaro-cli writes it)";
             // The parser takes what the help lists: never "unknown option" for it.
             auto run = Cli(state, {command, name, "--", "-"});
             EXPECT_EQ(run.output.find("Unknown option"), std::string::npos) << run.output;
