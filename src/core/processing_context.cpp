@@ -80,6 +80,7 @@ StepOutcome RunRowStep(ProcessingContext& context, const std::vector<std::string
     const std::string output =
         options.output.empty() ? (argv.empty() ? std::string() : argv.back()) : options.output;
     StepWatch watch = WatchRowStep(context, argv, row, output);
+    if (context.stepStarted) context.stepStarted(row, argv);
     outcome.run = context.runner.Run(
         argv,
         [&](std::string_view chunk) {
@@ -89,6 +90,7 @@ StepOutcome RunRowStep(ProcessingContext& context, const std::vector<std::string
         ClosingCheck(context),
         [&](std::string_view read) {
             if (context.console && ConsoleFollows(context, row)) context.console(read);
+            if (context.rowOutput) context.rowOutput(row, read);
         },
         row,
         watch.MaySkipReplacedReports() ? OutputChunker::LineTest(ProgressReportTest())

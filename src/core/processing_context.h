@@ -38,6 +38,10 @@ struct ProcessingContext {
     // Takes the program's own lines about a batch (a renamed output, why a row failed). Empty:
     // they go to the console.
     std::function<void(std::string_view)> log;
+    // Told of every row step's argument vector as it starts, and of every read of its output,
+    // with the row (a terminal's verbose report). Either may be empty.
+    std::function<void(int row, const std::vector<std::string>& argv)> stepStarted;
+    std::function<void(int row, std::string_view read)> rowOutput;
     // Scrolls the list to a row (its index in the list now) once a step of it has run. May be
     // empty.
     std::function<void(int row)> showRow;
