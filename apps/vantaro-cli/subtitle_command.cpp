@@ -35,8 +35,9 @@ int RunSubtitle(const std::vector<std::string>& args) {
             std::cerr << operations::FallbackNote(*encoder);
         }
     }
-    return command.Run(operations::SubtitleOutputs(subtitle, operations::SubtitleCopyPath()),
-                       operations::SubtitleWorker(command.Processing(), command.Tool()));
+    return command.Run(
+        operations::SubtitleOutputs(subtitle, operations::SubtitleCopyPath(subtitle)),
+        operations::SubtitleWorker(command.Processing(), command.Tool()));
 }
 
 }  // namespace vantaro::cli
