@@ -177,6 +177,7 @@ MediaInfo ReadMediaInfo(std::string_view output) {
         if (inSideData && lastVideo && StartsWith(line, "      displaymatrix: rotation of ")) {
             const std::string degrees(Trimmed(line.substr(33)));
             const double value = std::strtod(degrees.c_str(), nullptr);
+            if (!std::isfinite(value) || std::fabs(value) > 3600) continue;
             // The matrix turns counterclockwise; shown clockwise, in whole quarter turns.
             const long quarter = std::lround(-value / 90.0);
             lastVideo->rotation = static_cast<int>(((quarter % 4) + 4) % 4) * 90;
