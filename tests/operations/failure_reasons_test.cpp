@@ -97,4 +97,22 @@ TEST(FailureReasons, TheReasonIsTheLineThatExplains) {
     }
 }
 
+// Lines the machine printed for a reversed 5.1 track, which Debian's ffmpeg here encodes
+// without complaint (its AAC encoder writes the layout with a PCE): the encoder's closing
+// statistics never take the place of the cause.
+TEST(FailureReasons, ClosingStatisticsNeverTakeTheCausesPlace) {
+    core::StepWatch watch("/o/a.mp4", {"/o/a.mp4"});
+    watch.Feed(
+        "Press [q] to stop, [?] for help\n"
+        "[aac @ 0x55d0] Unsupported channel layout \"6 channels\"\n"
+        "Error initializing output stream 0:1 -- Error while opening encoder for output stream "
+        "#0:1 - maybe incorrect parameters such as bit_rate, rate, width or height\n"
+        "[libx264 @ 0x55d1] kb/s:29.24\n"
+        "[aac @ 0x55d0] Qavg: nan\n"
+        "[aac @ 0x55d0] 2 frames left in the queue on closing\n"
+        "Conversion failed!\n");
+    watch.Finish();
+    EXPECT_EQ(watch.LastErrorLine(), "[aac @ 0x55d0] Unsupported channel layout \"6 channels\"");
+}
+
 }  // namespace vantaro::operations
