@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "core/path_import.h"
 #include "core/processing_context.h"
@@ -240,17 +241,28 @@ TEST(RealMedia, EveryOperationOverTheMediaSet) {
          {{"plain.mp4", "完成", 64, 48, "yuv420p", 1, -1, 1},
           {"odd.mpg", "完成", 720, 406, "yuv420p", 1, -1, 0.4}}},
     };
-    for (const Row& row : table) {
+    // Every operation's batch at once, each on a context of its own, so that the many short runs
+    // keep the machine's cores busy.
+    struct Batch {
         test::TempDir out;
         test::NoticeRecorder notices;
-        core::ProcessingContext context(notices, notices);
-        context.controls.Set(kOutputRootControl, out.Path().string());
+        core::ProcessingContext context{notices, notices};
+    };
+    std::vector<std::unique_ptr<Batch>> batches;
+    for (const Row& row : table) {
+        auto& batch = *batches.emplace_back(std::make_unique<Batch>());
+        core::ProcessingContext& context = batch.context;
+        context.controls.Set(kOutputRootControl, batch.out.Path().string());
         std::vector<std::string> paths;
         for (const auto& e : row.files) paths.push_back(m[e.file]);
         context.list.ReplaceAll(core::ListPaths(paths));
         row.operation.set(context, m);
-        // Two rows at a time: the test machines have two cores.
-        context.batch.Start(row.operation.worker(context), 2, static_cast<int>(row.files.size()));
+        context.batch.Start(row.operation.worker(context), 1, static_cast<int>(row.files.size()));
+    }
+    for (std::size_t b = 0; b < table.size(); ++b) {
+        const Row& row = table[b];
+        const test::TempDir& out = batches[b]->out;
+        core::ProcessingContext& context = batches[b]->context;
         context.batch.WaitUntilIdle();
         for (std::size_t i = 0; i < row.files.size(); ++i) {
             const Expect& e = row.files[i];
