@@ -41,7 +41,12 @@ bool HoldsAssScript(const std::string& path) {
 
 std::string SubtitleCopyName(const std::string& subtitlePath) {
     if (subtitlePath.empty() || HoldsAssScript(subtitlePath)) return "zm.ass";
-    std::string extension = platform::FilePath(subtitlePath).extension().string();
+    // Read from the UTF-8 text itself: a path's narrow form on Windows is the code page's.
+    const auto name = subtitlePath.find_last_of("/\\");
+    const auto dot = subtitlePath.rfind('.');
+    std::string extension = dot != std::string::npos && (name == std::string::npos || dot > name)
+                                ? subtitlePath.substr(dot)
+                                : std::string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     // A name the ass filter would be chosen for must not hold anything but a script.
