@@ -74,7 +74,8 @@ AddWork::AddWork(MainWindow& window)
 
 void AddWork::AddFiles() {
     const QStringList paths = choose.files ? choose.files(&window_, lastFolder_) : QStringList();
-    for (const QString& path : paths) window_.processing->AddAsDropped(path);
+    // One request: each picked file would replace the rows of the one before.
+    window_.processing->AddAllAsDropped(paths);
     if (!paths.isEmpty()) lastFolder_ = QFileInfo(paths.last()).absolutePath();
 }
 

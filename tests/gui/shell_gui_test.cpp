@@ -143,13 +143,19 @@ TEST_F(ShellTest, DropsFillTheListAndThePathBoxes) {
     EXPECT_EQ(test::Cell(model, 1, 2), "c.MP4");
     EXPECT_EQ(test::Cell(model, 2, 2), "b.mkv");
     EXPECT_EQ(test::Cell(model, 2, 1), QString::fromStdString(videos / "b.mkv"));
-    // The designed widths, and duration, progress and status centred.
+    // The designed widths (the ID's widened for six figures, taken from the path and the name),
+    // and duration, progress and status centred.
     const int widths[] = {50, 135, 195, 80, 80, 50, 100, 100};
-    for (int column = 0; column < 7; ++column) {  // the last one stretches to the edge
-        EXPECT_EQ(list->columnWidth(column), widths[column]) << column;
+    EXPECT_GT(list->columnWidth(0), widths[0]);
+    for (int column = 0; column < 8; ++column) {
+        if (column >= 3) {
+            EXPECT_EQ(list->columnWidth(column), widths[column]) << column;
+        }
         const int alignment = model->index(0, column).data(Qt::TextAlignmentRole).toInt();
         const bool centred = column == 3 || column == 4;
-        EXPECT_EQ((alignment & Qt::AlignHCenter) != 0, centred) << column;
+        if (column < 7) {
+            EXPECT_EQ((alignment & Qt::AlignHCenter) != 0, centred) << column;
+        }
     }
     EXPECT_TRUE(model->index(0, 7).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHCenter);
 
