@@ -50,8 +50,11 @@ double LongestGapMs(const std::function<void()>& work, const std::function<bool(
         last = clock.nsecsElapsed();
         work();
     });
-    while (!done() || clock.nsecsElapsed() - last < 50'000'000) {
+    // Until the rows are there, and 50 ms more for what their arrival sets off.
+    qint64 doneAt = -1;
+    while (doneAt < 0 || clock.nsecsElapsed() - doneAt < 50'000'000) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        if (doneAt < 0 && done()) doneAt = clock.nsecsElapsed();
     }
     const qint64 now = clock.nsecsElapsed();
     return static_cast<double>(std::max(longest, now - last)) / 1e6;
