@@ -1,6 +1,7 @@
 #include "shell/drop_import_worker.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 
 #include "core/drop_import.h"
@@ -12,6 +13,8 @@ namespace vantaro::shell {
 namespace {
 // Long enough for a folder of a few thousand files, short enough that the window still answers.
 constexpr auto kShortWait = std::chrono::milliseconds(30);
+// However long the thread takes to start listing.
+constexpr auto kLongestWait = std::chrono::milliseconds(1000);
 }  // namespace
 
 DropImportWorker::DropImportWorker(core::ProcessingList& list, QObject* parent)
@@ -39,8 +42,23 @@ void DropImportWorker::Replace(QStringList paths,
         if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     }
     changed_.notify_all();
+    // The short wait counts from when the listing starts: on a busy machine the thread may take
+    // a while to get going, and a small folder should still be listed when this returns.
+    // Behind a listing already running it waits no longer than the short wait.
     std::unique_lock lock(mutex_);
-    const bool done = changed_.wait_for(lock, kShortWait, [&] { return done_ >= serial; });
+    const auto entered = std::chrono::steady_clock::now();
+    const auto limit = entered + kLongestWait;
+    while (done_ < serial) {
+        auto deadline = limit;
+        if (taken_ >= serial) {
+            deadline = std::min(deadline, takenAt_ + kShortWait);
+        } else if (taken_ > done_) {
+            deadline = entered + kShortWait;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        changed_.wait_until(lock, deadline);
+    }
+    const bool done = done_ >= serial;
     lock.unlock();
     if (done) Deliver();
 }
@@ -65,6 +83,9 @@ void DropImportWorker::Run() {
         // one replaces the list the one before made.
         std::vector<Request> requests;
         requests.swap(queue_);
+        taken_ = done_ + static_cast<unsigned>(requests.size());
+        takenAt_ = std::chrono::steady_clock::now();
+        changed_.notify_all();
         lock.unlock();
 
         QString last;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -54,6 +55,8 @@ class DropImportWorker : public QObject {
     std::vector<Request> finished_;  // paths: the missing ones
     unsigned asked_ = 0;             // requests made
     unsigned done_ = 0;              // requests served
+    unsigned taken_ = 0;             // requests the thread has begun to serve
+    std::chrono::steady_clock::time_point takenAt_;
     bool stopping_ = false;
     std::thread thread_;
 };

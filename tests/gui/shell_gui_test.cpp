@@ -167,6 +167,37 @@ TEST_F(ShellTest, DropsFillTheListAndThePathBoxes) {
     EXPECT_EQ(desktop->Context().controls.Text("编辑框_字幕路径"), videos / "b.mkv");
 }
 
+// Paths given together (a hand-off, the file dialog's picks) are listed off the GUI thread as
+// drops one after another: the last one that exists decides the rows, the missing ones are named.
+TEST_F(ShellTest, PathsGivenTogetherListTheLastOneThatIsThereAndNameTheMissing) {
+    test::TempDir first;
+    test::TempDir second;
+    Touch(first / "x.mp4");
+    for (const char* name : {"y.mkv", "z.mp4"}) Touch(second / name);
+    const QString gone = QString::fromStdString(second / "gone.mp4");
+    QStringList missing;
+    bool told = false;
+    window->processing->AddAllAsDropped(
+        {QString::fromStdString(first / "x.mp4"), QString::fromStdString(second / "y.mkv"), gone},
+        [&](const QStringList& paths) {
+            missing = paths;
+            told = true;
+        });
+    ASSERT_TRUE(WaitFor([&] { return told && window->processing->dropImport->Idle(); }));
+    ProcessEvents();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(test::Cell(model, 0, 2), "z.mp4");
+    EXPECT_EQ(test::Cell(model, 1, 2), "y.mkv");
+    EXPECT_EQ(missing, QStringList{gone});
+
+    // Only missing paths: the rows stay.
+    told = false;
+    window->processing->AddAllAsDropped({gone}, [&](const QStringList&) { told = true; });
+    ASSERT_TRUE(WaitFor([&] { return told; }));
+    ProcessEvents();
+    EXPECT_EQ(model->rowCount(), 2);
+}
+
 TEST_F(ShellTest, ConversionFromTheWindowCompletesEveryRow) {
     if (test::Ffmpeg().empty()) GTEST_SKIP() << "ffmpeg is not installed";
     test::TempDir videos;
