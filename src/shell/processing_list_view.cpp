@@ -139,8 +139,9 @@ void ProcessingListView::BuildMenu() {
     add("复制时长", [this] { CopyCell(core::kDuration); });
     add("清空列表", [this] {
         core::ClearRows(context_.list);
-        // A long list's pages stay with the allocator otherwise.
-        platform::ReturnSpareMemory();
+        // A long list's pages stay with the allocator otherwise; after the view has let go of
+        // its rows too (its reset is queued before this).
+        QMetaObject::invokeMethod(this, &platform::ReturnSpareMemory, Qt::QueuedConnection);
     });
     add("停止选中", [this] { core::StopSelected(context_.runner, context_.list, context_.batch); });
     add("全部停止", [this] { core::StopAll(context_.runner, context_.batch); });
