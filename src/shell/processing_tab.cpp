@@ -32,9 +32,11 @@ ProcessingTab::ProcessingTab(core::ProcessingContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     list = new ProcessingListView(context, this);
-    // 273 pixels high at the designed window size; a scrolling list can give up some height
-    // to a menu bar or a larger font, so that the operations below keep theirs.
-    list->setMinimumHeight(120);
+    // 273 pixels high in the window definition; here it takes the height the tallest operation
+    // page leaves at the designed window size (200 to 245 pixels with the desktop's default
+    // font), the same whichever page is shown. A larger font makes the window taller rather
+    // than the list shorter than this; a menu bar may take a little of it.
+    list->setMinimumHeight(180);
     list->resize(list->width(), 273);
     layout->addWidget(list, 1);
 
