@@ -1038,6 +1038,14 @@ It is simple, and some features are not finished yet.
         <translation> failed</translation>
     </message>
     <message>
+        <source> 已停止</source>
+        <translation> stopped</translation>
+    </message>
+    <message>
+        <source> 未开始</source>
+        <translation> not started</translation>
+    </message>
+    <message>
         <source> 行 </source>
         <translation> rows </translation>
     </message>
@@ -1104,6 +1112,54 @@ It is simple, and some features are not finished yet.
     <message>
         <source>录制方式：Wayland（桌面门户 + PipeWire）</source>
         <translation>Recording through: Wayland (desktop portal + PipeWire)</translation>
+    </message>
+    <message>
+        <source>追加文件…</source>
+        <translation>Append files…</translation>
+    </message>
+    <message>
+        <source>追加文件夹…</source>
+        <translation>Append folder…</translation>
+    </message>
+    <message>
+        <source>重试失败的行</source>
+        <translation>Retry failed rows</translation>
+    </message>
+    <message>
+        <source>打开所在位置</source>
+        <translation>Show result in folder</translation>
+    </message>
+    <message>
+        <source>提醒：</source>
+        <translation>Warning: </translation>
+    </message>
+    <message>
+        <source>结果：</source>
+        <translation>Result: </translation>
+    </message>
+    <message>
+        <source>请先选中一行</source>
+        <translation>Select a row first.</translation>
+    </message>
+    <message>
+        <source>请先选择要重试的功能页</source>
+        <translation>Choose the page of the operation to retry first.</translation>
+    </message>
+    <message>
+        <source>没有失败或已停止的行</source>
+        <translation>No row failed or was stopped.</translation>
+    </message>
+    <message>
+        <source>这一行还没有结果文件</source>
+        <translation>This row has no result file yet.</translation>
+    </message>
+    <message>
+        <source>结果文件已不在：</source>
+        <translation>The result file is gone: </translation>
+    </message>
+    <message>
+        <source>没有可以打开文件夹的程序（文件管理器）：</source>
+        <translation>No program (file manager) can open the folder: </translation>
     </message>
 </context>
 <context>
@@ -1389,6 +1445,50 @@ every second at first and every --poll-max S (30) seconds at most).
     <message>
         <source>未完成的行可以继续：</source>
         <translation>The unfinished rows can be resumed: </translation>
+    </message>
+    <message>
+        <source>不接受批处理日志的一行：</source>
+        <translation>Refused a line of the batch journal: </translation>
+    </message>
+    <message>
+        <source>输出不是这一批处理会给的名字</source>
+        <translation>not a name this batch gives an output</translation>
+    </message>
+    <message>
+        <source>行号超出范围</source>
+        <translation>row number out of range</translation>
+    </message>
+    <message>
+        <source>批处理没有这一行</source>
+        <translation>the batch has no such row</translation>
+    </message>
+    <message>
+        <source>与这一批处理的行不符</source>
+        <translation>does not match the batch&apos;s rows</translation>
+    </message>
+    <message>
+        <source>批处理日志中没有计划，无法继续：</source>
+        <translation>The batch journal has no plan and cannot be resumed: </translation>
+    </message>
+    <message>
+        <source>跳过批处理日志：</source>
+        <translation>Passed over the batch journal: </translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>属于另一个用户</source>
+        <translation>owned by another user</translation>
+    </message>
+    <message>
+        <source>没有计划</source>
+        <translation>no plan</translation>
+    </message>
+    <message>
+        <source>不是批处理日志</source>
+        <translation>not a batch journal</translation>
     </message>
 </context>
 </TS>

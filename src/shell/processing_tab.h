@@ -48,6 +48,7 @@ class ProcessingTab : public QWidget {
     void AddAllAsDropped(const QStringList& paths,
                          std::function<void(const QStringList& missing)> missing = {});
     DropImportWorker* dropImport;
+    core::ProcessingContext& Context() const { return context_; }
     // The operation pages after the first (they are made empty before).
     void BuildHiddenPages();
 
