@@ -722,6 +722,26 @@ It is simple, and some features are not finished yet.
         <translation>Disk full</translation>
     </message>
     <message>
+        <source>没有视频流</source>
+        <translation>No video stream</translation>
+    </message>
+    <message>
+        <source>源视频是 HDR，转成 8 位 4:2:0 后颜色会发灰</source>
+        <translation>The source is HDR: made 8-bit 4:2:0, its colours will look flat</translation>
+    </message>
+    <message>
+        <source>这个格式存不下画面的旋转信息，播放时方向会不对；选 MP4 可以保留</source>
+        <translation>This format cannot keep the picture's rotation, so it will play turned; choose MP4 to keep it</translation>
+    </message>
+    <message>
+        <source>输出格式装不下的流已去掉：</source>
+        <translation>Streams the output format cannot carry were left out: </translation>
+    </message>
+    <message>
+        <source>输出格式装不下这种视频：</source>
+        <translation>The output format cannot carry this video: </translation>
+    </message>
+    <message>
         <source>程序已在运行时交给已打开的窗口。</source>
         <translation>When the program already runs, they go to the open window.</translation>
     </message>

@@ -47,8 +47,9 @@ int RunSubtitle(const std::vector<std::string>& args) {
             std::cerr << Shown(operations::FallbackNote(*encoder));
         }
     }
-    return command.Run(operations::SubtitleOutputs(subtitle, operations::SubtitleCopyPath()),
-                       operations::SubtitleWorker(command.Processing(), command.Tool()));
+    return command.Run(
+        operations::SubtitleOutputs(subtitle, operations::SubtitleCopyPath(subtitle)),
+        operations::SubtitleWorker(command.Processing(), command.Tool()));
 }
 
 }  // namespace vantaro::cli

@@ -346,7 +346,7 @@ TEST(OutputSafety, AFailedEffectStepKeepsTheWorkBeforeIt) {
     fs::create_directory(dir.Path() / "in");
     fs::create_directory(dir.Path() / "out");
     ASSERT_TRUE(test::MakeClip(dir / "in/quiet.mp4", 1, 160, 120, false));
-    auto run = Cli({"effects", "--recipe", "1,26,29", "--cut", "100", "--out", dir / "out",
+    auto run = Cli({"effects", "--recipe", "1,26,29", "--cut", "5", "--out", dir / "out",
                     dir / "in/quiet.mp4"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("第 26 项「前后剪切」没有完成"), std::string::npos) << run.output;
