@@ -1105,6 +1105,14 @@ It is simple, and some features are not finished yet.
         <source>录制方式：Wayland（桌面门户 + PipeWire）</source>
         <translation>Recording through: Wayland (desktop portal + PipeWire)</translation>
     </message>
+    <message>
+        <source>长视频分段并行</source>
+        <translation>Split long videos across cores</translation>
+    </message>
+    <message>
+        <source>把一个长视频切成几段，在各个处理器核心上同时编码，再不重新编码地拼接起来</source>
+        <translation>Cut a long video into slices, encode them on every processor core at once, and join them without encoding again</translation>
+    </message>
 </context>
 <context>
     <name>vantaro-cli</name>
@@ -1333,6 +1341,10 @@ every second at first and every --poll-max S (30) seconds at most).
     <message>
         <source>--jobs 取一个整数：同时处理的行数（0 = 处理器核心数）</source>
         <translation>--jobs takes a whole number: rows at once (0 = one per processor core)</translation>
+    </message>
+    <message>
+        <source>--split 取 auto 或分段数（0 到 64，0 = 不分段）</source>
+        <translation>--split takes auto or a number of slices (0 to 64, 0 = no split)</translation>
     </message>
     <message>
         <source>--stall-timeout 取整数秒（0 = 不限）</source>

@@ -11,6 +11,7 @@
 #include "core/processing_batch.h"
 #include "core/test_pause.h"
 #include "journal_session.h"
+#include "operations/segmented_encode.h"
 #include "platform/process.h"
 #include "platform/run_directory.h"
 #include "row_report.h"
@@ -66,6 +67,7 @@ const std::vector<Command>& Commands() {
 
 CliContext::CliContext() : processing(sound, balloons) {
     processing.runDirectory = platform::RunDirectory();
+    operations::InstallSegmentedEncoding(processing);
     processing.log = [](std::string_view line) { std::cerr << line; };
     ReportProgressOnStderr(processing.list);
 }
@@ -138,6 +140,11 @@ std::optional<int> JobsOption(const CliArguments& options) {
         return std::nullopt;
     }
     return std::stoi(*text);
+}
+
+int RowsAtOnceFor(const std::optional<std::string>& jobs, core::RowWork work) {
+    if (!jobs) return core::DefaultRowsAtOnce(work);
+    return core::RowsAtOnce(std::stoi(*jobs));
 }
 
 int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, bool json, int jobs) {

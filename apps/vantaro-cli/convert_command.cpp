@@ -66,9 +66,9 @@ int RunConvert(const std::vector<std::string>& args) {
     auto preparation =
         operations::PrepareBatchOutputs(processing, root, operations::ConversionOutputs(extension));
     if (preparation.refusal) return Refuse(*preparation.refusal);
-    return RunBatchAndReport(context,
-                             operations::ConversionWorker(processing, tool.path, extension),
-                             options.Has("json"), *jobs);
+    return RunBatchAndReport(
+        context, operations::ConversionWorker(processing, tool.path, extension),
+        options.Has("json"), RowsAtOnceFor(options.Value("jobs"), core::RowWork::kRemux));
 }
 
 }  // namespace vantaro::cli

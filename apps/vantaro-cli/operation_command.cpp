@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "input_paths.h"
 #include "operations/conversion.h"
+#include "operations/segmented_encode.h"
 #include "platform/file_path.h"
 #include "platform/tool_location.h"
 
@@ -23,7 +24,8 @@ std::set<std::string> With(std::set<std::string> names, const char* name) {
 OperationCommand::OperationCommand(const std::vector<std::string>& args,
                                    std::set<std::string> valued, std::set<std::string> flags,
                                    std::string usage)
-    : options_(args, With(With(With(std::move(valued), "out"), "jobs"), "stall-timeout"),
+    : options_(args,
+               With(With(With(With(std::move(valued), "out"), "jobs"), "stall-timeout"), "split"),
                With(std::move(flags), "json")),
       usage_(std::move(usage)) {}
 
@@ -31,6 +33,11 @@ std::optional<int> OperationCommand::Prepare() {
     if (!options_.Error().empty()) return Refuse(options_.Error());
     if (options_.Positional().empty()) return Refuse("缺少 PATH");
     if (!JobsOption(options_)) return Refuse(kJobsRefusal);
+    if (auto split = options_.Value("split")) {
+        auto value = operations::SplitControlValue(*split);
+        if (!value) return Refuse(operations::kSplitRefusal);
+        Controls().Set(operations::kSplitControl, *value);
+    }
     context_.ReportRowsOnSignal(options_.Has("json"));
     if (auto refused = ApplyStallTimeout(options_, Processing())) return *refused;
     if (auto refusal = ImportInputPaths(Processing().list, options_.Positional())) {
@@ -63,7 +70,7 @@ int OperationCommand::Run(const operations::BatchOutputs& outputs,
     auto preparation = operations::PrepareBatchOutputs(Processing(), outputRoot_, outputs);
     if (preparation.refusal) return Refuse(*preparation.refusal);
     return RunBatchAndReport(context_, std::move(worker), options_.Has("json"),
-                             JobsOption(options_).value_or(0));
+                             RowsAtOnceFor(options_.Value("jobs"), core::RowWork::kEncode));
 }
 
 }  // namespace vantaro::cli
