@@ -303,7 +303,7 @@ SplitRequest ReadSplitRequest(const core::ControlValues& controls) {
 int SliceCount(const SplitRequest& request, double seconds, int rows, int cores) {
     if (!(seconds > 0)) return 0;
     if (!request.automatic) {
-        return std::min(request.slices, static_cast<int>(seconds));
+        return std::min(request.slices, static_cast<int>(seconds / kShortestSlice));
     }
     if (seconds < kAutoSplitSeconds || rows >= cores || rows < 1) return 0;
     const int share = cores / rows;

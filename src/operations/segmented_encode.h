@@ -20,6 +20,8 @@ inline constexpr int kMostSlices = 64;
 inline constexpr double kAutoSplitSeconds = 60;
 // A slice of an automatic split is at least this long: each slice pays its tool's start-up.
 inline constexpr double kShortestAutoSlice = 5;
+// A slice of a split into a number asked for is at least this long.
+inline constexpr double kShortestSlice = 0.5;
 
 // The control value for `--split TEXT`: "auto", or a whole number of slices from 0 to
 // kMostSlices ("0" for 0 and 1: no split; "1" is the check box's "checked", automatic); nothing
@@ -37,7 +39,7 @@ SplitRequest ReadSplitRequest(const core::ControlValues& controls);
 // The number of slices for a row of `seconds` while `rows` rows run at once on `cores` cores;
 // below 2 the row runs whole. Automatic: rows of kAutoSplitSeconds and more while fewer rows run
 // at once than there are cores, each getting its share of the cores. A fixed number: that many
-// slices of at least a second each.
+// slices of at least kShortestSlice each.
 int SliceCount(const SplitRequest& request, double seconds, int rows, int cores);
 
 // Lets the context's steps be split: a step of an encoding the request allows and that gives the

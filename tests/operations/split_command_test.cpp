@@ -143,7 +143,8 @@ TEST(SplitCommand, SliceCountFollowsTheRequest) {
     EXPECT_EQ(SliceCount(automatic, 120, 8, 8), 0);
     EXPECT_EQ(SliceCount(automatic, 60, 1, 64), 12);
     EXPECT_EQ(SliceCount(SplitRequest{false, 3}, 4, 5, 8), 3);
-    EXPECT_EQ(SliceCount(SplitRequest{false, 8}, 2.5, 1, 8), 2);
+    EXPECT_EQ(SliceCount(SplitRequest{false, 8}, 2.5, 1, 8), 5);
+    EXPECT_EQ(SliceCount(SplitRequest{false, 2}, 0.9, 1, 8), 1);
 }
 
 TEST(SplitCommand, ProbeReadsLengthRateAndStreams) {
