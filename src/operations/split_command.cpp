@@ -220,11 +220,14 @@ bool FilterKeepsToItsFrame(const std::string& filter) {
     if (equals == std::string::npos) return true;
     const auto arguments = SplitOutside(std::string_view(text).substr(equals + 1), ":");
     int positional = 0;
+    bool dithered = name == "vignette";
     for (const auto& argument : arguments) {
         const auto key = argument.find('=');
         const bool named = key != std::string::npos && argument.find('\'') > key;
         const std::string option = named ? argument.substr(0, key) : std::string();
         if (!named) ++positional;
+        // The vignette's dither carries its random state from frame to frame.
+        if (name == "vignette" && option == "dither") dithered = argument.substr(key + 1) != "0";
         if (name == "fade") {
             // A fade by frame numbers counts frames; one by time is the frame's own business.
             if (option == "s" || option == "start_frame" || option == "n" ||
@@ -235,7 +238,7 @@ bool FilterKeepsToItsFrame(const std::string& filter) {
         if (known->expressions && ReachesAcrossFrames(named ? argument.substr(key + 1) : argument))
             return false;
     }
-    return true;
+    return !dithered;
 }
 
 bool FiltersKeepToTheirFrames(const std::string& graph) {

@@ -29,8 +29,7 @@ bool Splittable(const std::vector<std::string>& argv) {
 // The recipes that look at one frame at a time by its own time stamp are split; those that count
 // frames, draw random numbers, reach across frames, cut, copy or read the video again are not.
 TEST(SplitCommand, RecipesSplitOnlyWhereEachFrameStandsAlone) {
-    const std::set<int> splittable = {1,  2,  3,  4,  6,  7,  8,  9,  14,
-                                      16, 17, 18, 19, 21, 22, 25, 27, 29};
+    const std::set<int> splittable = {1, 2, 3, 4, 6, 7, 8, 9, 14, 16, 17, 18, 21, 22, 25, 27, 29};
     for (const auto& recipe : EffectRecipes()) {
         const auto argv = BuildEffectCommand("ffmpeg", recipe.number, EffectSettings{}, "/v/in.mp4",
                                              "/v/out.mp4");
