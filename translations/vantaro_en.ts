@@ -1154,7 +1154,10 @@ name; several PATHs may be given and their rows follow in the order given.
     </message>
     <message>
         <source>  --out ROOT           输出根目录（默认为当前文件夹），不存在时创建
-  --jobs N             同时处理 N 行（默认为处理器核心数；1 = 一次一行）
+  --jobs N             同时处理 N 行（默认：编码为处理器核心数，convert 为两倍；
+                       0 = 处理器核心数；1 = 一次一行）
+  --split auto|N       长视频分段并行：把一行的编码切成 N 段同时进行再拼接
+                       （auto：60 秒以上且同时处理的行数少于核心数时；convert 不用）
   --stall-timeout S    工具超过 S 秒没有输出即视为卡住并结束（默认 300；0 = 不限）
   --json               把各行的结果输出为一个 JSON 对象
   --slurm              不在本机运行，提交为 Slurm 作业数组（每行一个任务）
@@ -1167,7 +1170,11 @@ name; several PATHs may be given and their rows follow in the order given.
   --sbatch-arg ARG     交给 sbatch 的参数（--time=…、--mem=…，可重复）
 </source>
         <translation>  --out ROOT           the output root (the current folder by default), made when missing
-  --jobs N             N rows at once (one per processor core by default; 1 = one at a time)
+  --jobs N             N rows at once (by default one per processor core for an encode and
+                       twice that for convert; 0 = one per core; 1 = one at a time)
+  --split auto|N       split long videos across cores: a row's encoding cut into N slices
+                       encoded at once and joined (auto: 60 s and more while fewer rows run
+                       at once than there are cores; not for convert)
   --stall-timeout S    a tool silent for S seconds is taken for hung and ended (300 by
                        default; 0 = no limit)
   --json               print the rows as one JSON object

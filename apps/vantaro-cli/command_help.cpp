@@ -26,7 +26,10 @@ constexpr const char* kProcessingPaths =
 
 constexpr const char* kProcessingOptions =
     "  --out ROOT           输出根目录（默认为当前文件夹），不存在时创建\n"
-    "  --jobs N             同时处理 N 行（默认为处理器核心数；1 = 一次一行）\n"
+    "  --jobs N             同时处理 N 行（默认：编码为处理器核心数，convert 为两倍；\n"
+    "                       0 = 处理器核心数；1 = 一次一行）\n"
+    "  --split auto|N       长视频分段并行：把一行的编码切成 N 段同时进行再拼接\n"
+    "                       （auto：60 秒以上且同时处理的行数少于核心数时；convert 不用）\n"
     "  --stall-timeout S    工具超过 S 秒没有输出即视为卡住并结束（默认 300；0 = 不限）\n"
     "  --json               把各行的结果输出为一个 JSON 对象\n"
     "  --slurm              不在本机运行，提交为 Slurm 作业数组（每行一个任务）\n"

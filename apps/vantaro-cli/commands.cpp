@@ -27,27 +27,31 @@ const std::vector<Command>& Commands() {
          RunConvert},
         {"download", "download [--threads N] [--save DIR] [--json] TASKLIST", RunDownload},
         {"effects",
-         "effects --recipe N[,N...] [recipe settings] [--out ROOT] [--jobs N] [--stall-timeout S] "
+         "effects --recipe N[,N...] [recipe settings] [--out ROOT] [--jobs N] [--split auto|N] "
+         "[--stall-timeout S] "
          "[--json] PATH...",
          RunEffects},
         {"watermark",
          "watermark --logo FILE [--preset 0-4] [--x-percent N --y-percent N --x-margin N "
-         "--y-margin N] [--out ROOT] [--jobs N] [--stall-timeout S] [--json] PATH...",
+         "--y-margin N] [--out ROOT] [--jobs N] [--split auto|N] [--stall-timeout S] [--json] "
+         "PATH...",
          RunWatermark},
         {"delogo",
-         "delogo [--rect X:Y:W:H] [--band N] [--show] [--out ROOT] [--jobs N] [--stall-timeout S] "
+         "delogo [--rect X:Y:W:H] [--band N] [--show] [--out ROOT] [--jobs N] [--split auto|N] "
+         "[--stall-timeout S] "
          "[--json] PATH...",
          RunDelogo},
         {"subtitle",
          "subtitle --ass FILE [--encoder nvenc|x264] [--size WxH] [--bitrate R] [--fps N] [--out "
-         "ROOT] [--jobs N] [--stall-timeout S] [--json] PATH...",
+         "ROOT] [--jobs N] [--split auto|N] [--stall-timeout S] [--json] PATH...",
          RunSubtitle},
         {"clip",
-         "clip [--from T] [--to T] [--out ROOT] [--jobs N] [--stall-timeout S] [--json] PATH...",
+         "clip [--from T] [--to T] [--out ROOT] [--jobs N] [--split auto|N] [--stall-timeout S] "
+         "[--json] PATH...",
          RunClip},
         {"pip",
          "pip --video FILE [--x-percent N --y-percent N --x-margin N --y-margin N] [--out ROOT] "
-         "[--jobs N] [--stall-timeout S] [--json] PATH...",
+         "[--jobs N] [--split auto|N] [--stall-timeout S] [--json] PATH...",
          RunPip},
         {"probe", "probe FILE", RunProbe},
         {"record",
