@@ -157,7 +157,7 @@ void SettingsPage::Build() {
         MakeCheck(this, core::kAllVideoTypesControl, QStringLiteral("也列出其他视频格式"), false);
     otherVideoTypes->setToolTip(
         QStringLiteral("添加文件夹时也列出 .mov .m4v .webm .mpg .mpeg .m2ts .mts .3gp 视频"));
-    grid->addWidget(otherVideoTypes, 0, 2, 1, 2);
+    grid->addWidget(otherVideoTypes, 1, 2, 1, 2);
     remember = MakeCheck(this, "选择框_记住设置", tr("记住设置"), false);
     remember->setToolTip(tr("在用户配置文件夹里保存各项设置和窗口位置，下次启动时恢复"));
     grid->addWidget(remember, 1, 0, 1, 2);
