@@ -277,13 +277,20 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithoutADisplay) {
         QString argument;
         int exitCode;
         QString shown;
+        const char* display = nullptr;  // none
     };
+    const test::TempDir work;
+    const QString folder = QString::fromStdString(work.Path().string());
     const Case cases[] = {
         {QStringLiteral("--help"), 0, QStringLiteral("--version")},
         {QStringLiteral("-h"), 0, QStringLiteral("[PATH...]")},
         {QStringLiteral("--version"), 0, QStringLiteral("vantaro ")},
         // Refused as such, not ended by a platform that finds no display.
         {QStringLiteral("--bogus"), 1, QStringLiteral("bogus")},
+        // A start with work but nowhere to show it says so, without a display or with one that
+        // is not there.
+        {folder, 1, QStringLiteral("DISPLAY")},
+        {folder, 1, QStringLiteral("DISPLAY"), ":4242"},
     };
     for (const Case& c : cases) {
         QProcess program;
@@ -292,6 +299,7 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithoutADisplay) {
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
             environment.remove(QString::fromLatin1(name));
         }
+        if (c.display) environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(VANTARO_GUI_PATH), {c.argument});
         ASSERT_TRUE(program.waitForFinished(60000)) << c.argument.toStdString();
