@@ -1042,6 +1042,14 @@ It is simple, and some features are not finished yet.
         <translation> failed</translation>
     </message>
     <message>
+        <source> 已停止</source>
+        <translation> stopped</translation>
+    </message>
+    <message>
+        <source> 未开始</source>
+        <translation> not started</translation>
+    </message>
+    <message>
         <source> 行 </source>
         <translation> rows </translation>
     </message>
@@ -1108,6 +1116,54 @@ It is simple, and some features are not finished yet.
     <message>
         <source>录制方式：Wayland（桌面门户 + PipeWire）</source>
         <translation>Recording through: Wayland (desktop portal + PipeWire)</translation>
+    </message>
+    <message>
+        <source>追加文件…</source>
+        <translation>Append files…</translation>
+    </message>
+    <message>
+        <source>追加文件夹…</source>
+        <translation>Append folder…</translation>
+    </message>
+    <message>
+        <source>重试失败的行</source>
+        <translation>Retry failed rows</translation>
+    </message>
+    <message>
+        <source>打开所在位置</source>
+        <translation>Show result in folder</translation>
+    </message>
+    <message>
+        <source>提醒：</source>
+        <translation>Warning: </translation>
+    </message>
+    <message>
+        <source>结果：</source>
+        <translation>Result: </translation>
+    </message>
+    <message>
+        <source>请先选中一行</source>
+        <translation>Select a row first.</translation>
+    </message>
+    <message>
+        <source>请先选择要重试的功能页</source>
+        <translation>Choose the page of the operation to retry first.</translation>
+    </message>
+    <message>
+        <source>没有失败或已停止的行</source>
+        <translation>No row failed or was stopped.</translation>
+    </message>
+    <message>
+        <source>这一行还没有结果文件</source>
+        <translation>This row has no result file yet.</translation>
+    </message>
+    <message>
+        <source>结果文件已不在：</source>
+        <translation>The result file is gone: </translation>
+    </message>
+    <message>
+        <source>没有可以打开文件夹的程序（文件管理器）：</source>
+        <translation>No program (file manager) can open the folder: </translation>
     </message>
 </context>
 <context>

@@ -156,6 +156,11 @@ bool BatchRunner::Running() const {
     return running_;
 }
 
+bool BatchRunner::StopRequested() const {
+    std::lock_guard lock(mutex_);
+    return running_ && stopRequested_;
+}
+
 int BatchRunner::Cap() const {
     std::lock_guard lock(mutex_);
     return cap_;

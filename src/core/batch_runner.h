@@ -57,6 +57,8 @@ class BatchRunner {
     // Rows whose worker runs now.
     int LiveCount() const;
     bool Running() const;
+    // True once Stop was asked of the batch under way: it takes up no further row.
+    bool StopRequested() const;
     // The cap of the batch under way or last run (1 before any batch).
     int Cap() const;
     // True while the worker of this row (counted from 1) runs.

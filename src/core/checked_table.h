@@ -155,6 +155,24 @@ class CheckedTable {
             for (auto& slot : rows_) slot->row.cells[column].clear();
         });
     }
+    // ClearColumn of the batch's rows only (every row while none are pinned).
+    void ClearBatchColumn(int column) {
+        if (!IsColumn(column)) return;
+        Change([&] {
+            for (auto& slot : batch_.empty() ? rows_ : batch_) slot->row.cells[column].clear();
+        });
+    }
+    // What the row's batch committed and warned of (empty for a row that does not exist).
+    std::vector<std::string> Outputs(int row) const {
+        std::lock_guard lock(mutex_);
+        const Slot* slot = Find(row);
+        return slot ? slot->row.outputs : std::vector<std::string>{};
+    }
+    std::vector<std::string> Warnings(int row) const {
+        std::lock_guard lock(mutex_);
+        const Slot* slot = Find(row);
+        return slot ? slot->row.warnings : std::vector<std::string>{};
+    }
     void CheckAll() {
         Change([&] {
             for (auto& slot : rows_) slot->row.checked = true;
@@ -184,6 +202,23 @@ class CheckedTable {
         std::lock_guard lock(mutex_);
         batch_ = rows_;
         return ++pins_;
+    }
+    // Only the rows at these list indices, in this order, become the batch's rows 0, 1, ...
+    // (indices that name no row are left out); a batch started now runs these instead of every
+    // row. Pinning none pins nothing.
+    unsigned PinBatchRows(const std::vector<int>& indices) {
+        std::lock_guard lock(mutex_);
+        batch_.clear();
+        for (int index : indices) {
+            if (Exists(index)) batch_.push_back(rows_[index]);
+        }
+        if (batch_.empty()) return 0;
+        return ++pins_;
+    }
+    // The pin of the rows pinned now; 0 when none are.
+    unsigned PinnedBatch() const {
+        std::lock_guard lock(mutex_);
+        return batch_.empty() ? 0 : pins_;
     }
     void UnpinBatch(unsigned pin) {
         std::lock_guard lock(mutex_);
@@ -216,18 +251,21 @@ class CheckedTable {
     }
     // A warning of the batch's row, once: the same text twice is kept once.
     bool AddBatchWarning(int row, std::string text) {
-        return WriteExtra([&] { return FindBatch(row); }, [&](Row& r) {
-            if (std::find(r.warnings.begin(), r.warnings.end(), text) == r.warnings.end()) {
-                r.warnings.push_back(std::move(text));
-            }
-        });
+        return WriteExtra(
+            [&] { return FindBatch(row); },
+            [&](Row& r) {
+                if (std::find(r.warnings.begin(), r.warnings.end(), text) == r.warnings.end()) {
+                    r.warnings.push_back(std::move(text));
+                }
+            });
     }
     // Forgets the batch row's outputs and warnings of an earlier run.
     bool ForgetBatchResults(int row) {
-        return WriteExtra([&] { return FindBatch(row); }, [](Row& r) {
-            r.outputs.clear();
-            r.warnings.clear();
-        });
+        return WriteExtra([&] { return FindBatch(row); },
+                          [](Row& r) {
+                              r.outputs.clear();
+                              r.warnings.clear();
+                          });
     }
     bool BatchChecked(int row) const {
         std::lock_guard lock(mutex_);

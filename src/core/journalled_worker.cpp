@@ -46,12 +46,12 @@ void ShowJournalRow(ProcessingContext& context, int row, const JournalRowEnd& en
 }  // namespace
 
 std::vector<JournalPlannedRow> JournalPlanOf(ProcessingContext& context) {
-    const int rows = context.list.RowCount();
+    const int rows = context.list.BatchRowCount();
     std::vector<JournalPlannedRow> plan(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         auto& planned = plan[static_cast<std::size_t>(r)];
-        planned.input = context.list.Cell(r, kVideoPath);
-        planned.name = context.list.Cell(r, kFileName);
+        planned.input = context.list.BatchCell(r, kVideoPath);
+        planned.name = context.list.BatchCell(r, kFileName);
         // The size the planner saw a moment ago; a second look only where it did not look.
         const auto size = context.outputs.SourceSize(r, planned.input);
         planned.size = size ? *size : RegularFileSize(planned.input);

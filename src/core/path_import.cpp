@@ -1,6 +1,7 @@
 #include "core/path_import.h"
 
 #include <filesystem>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/drop_import.h"
@@ -82,6 +83,34 @@ std::vector<ProcessingTask> ListPaths(const std::vector<std::string>& paths, std
         }
     }
     return rows;
+}
+
+int AppendPaths(ProcessingList& list, const std::vector<std::string>& paths, std::string* error) {
+    std::vector<ProcessingTask> rows = ListPaths(paths, error);
+    if (rows.empty()) return 0;
+    // One key per file, each folder resolved once: a long list of one folder costs one look.
+    std::unordered_map<std::string, std::string> folderKeys;
+    auto keyOf = [&folderKeys](const std::string& text) {
+        const fs::path path = platform::FilePath(text);
+        std::error_code linkError;
+        if (fs::is_symlink(path, linkError)) return SameFileKey(text);
+        const std::string folder = platform::PathText(path.parent_path());
+        auto key = folderKeys.find(folder);
+        if (key == folderKeys.end()) key = folderKeys.emplace(folder, SameFileKey(folder)).first;
+        return platform::PathText(platform::FilePath(key->second) / path.filename());
+    };
+    std::unordered_set<std::string> listed;
+    const int count = list.RowCount();
+    for (int row = 0; row < count; ++row) listed.insert(keyOf(list.Cell(row, kVideoPath)));
+    std::vector<ProcessingTask> added;
+    for (auto& row : rows) {
+        if (!listed.insert(keyOf(row.cells[kVideoPath])).second) continue;
+        row.cells[kId] = std::to_string(count + static_cast<int>(added.size()) + 1);
+        added.push_back(std::move(row));
+    }
+    const int appended = static_cast<int>(added.size());
+    list.AppendRows(std::move(added));
+    return appended;
 }
 
 }  // namespace vantaro::core

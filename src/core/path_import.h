@@ -15,4 +15,10 @@ namespace vantaro::core {
 std::vector<ProcessingTask> ListPaths(const std::vector<std::string>& paths,
                                       std::string* error = nullptr);
 
+// "追加": adds the rows ListPaths gives for `paths` after the list's own, numbered on from them,
+// leaving out every file that is on the list already (under whatever spelling). Returns how many
+// rows were added.
+int AppendPaths(ProcessingList& list, const std::vector<std::string>& paths,
+                std::string* error = nullptr);
+
 }  // namespace vantaro::core

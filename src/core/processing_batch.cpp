@@ -1,5 +1,6 @@
 #include "core/processing_batch.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "core/processing_context.h"
@@ -26,7 +27,9 @@ bool StartProcessingBatch(ProcessingContext& context, BatchRunner::Worker worker
     if (context.batch.Running()) return false;
     // The batch works on the rows it starts with, wherever the user moves or drops them
     // meanwhile; its workers address them by their number in the batch.
-    const unsigned pin = context.list.PinBatch();
+    // Rows pinned before (a retry of some rows) are the batch's; otherwise every row is.
+    unsigned pin = context.list.PinnedBatch();
+    if (pin == 0) pin = context.list.PinBatch();
     const int rows = context.list.BatchRowCount();
     context.tally.Begin(rows);
     auto tracked = [&context, worker = std::move(worker)](int rowNumber) {
@@ -36,8 +39,10 @@ bool StartProcessingBatch(ProcessingContext& context, BatchRunner::Worker worker
             ProcessingContext& context;
             int row;
             ~End() {
+                // The batch's own row, wherever the list has moved it or whatever replaced it.
                 context.tally.RowEnded(row, ClockSeconds(context.list.BatchCell(row, kDuration)),
-                                       context.list.BatchCell(row, kStatus) == status::kStopped);
+                                       RowEndOf(context.list.BatchCell(row, kStatus)),
+                                       ProgressFraction(context.list.BatchCell(row, kProgress)));
             }
         } end{context, row};
         try {
@@ -52,6 +57,7 @@ bool StartProcessingBatch(ProcessingContext& context, BatchRunner::Worker worker
         for (int row = outcome.started; row < outcome.count && row < rows; ++row) {
             context.list.SetBatchCell(row, kStatus, std::string(kNotStartedStatus));
         }
+        context.tally.End(std::min(outcome.count, rows) - std::min(outcome.started, rows));
         if (!outcome.error.empty() && context.console) context.console(outcome.error);
         if (cap > 1) {
             int done = 0;

@@ -19,7 +19,8 @@ inline constexpr std::string_view kNotStartedStatus = "未开始";
 // the result is never below 1.
 int RowsAtOnce(int jobs);
 
-// Runs `worker` once per row of the processing list, at most `jobs` rows at once, in list order.
+// Runs `worker` once per row of the processing list, at most `jobs` rows at once, in list order;
+// when rows were pinned before (CheckedTable::PinBatchRows), once per pinned row instead.
 // Around each row it keeps the batch tally; at the end it marks every row the batch did not take
 // up "未开始", and when rows ran side by side it gives the completion sound and balloon once for
 // the batch instead of once per row. `finished` (may be empty) then runs on the batch's thread.

@@ -100,18 +100,34 @@ BatchPreparation PrepareBatchOutputs(core::ProcessingContext& context, const std
     // Hidden files of a run that was killed here would stay for ever: they go before planning.
     core::RemoveAbandonedTemporaryFiles(folder);
 
-    // Cell by cell rather than a copy of the rows: a list of 100,000 rows is not held twice.
-    const int rowCount = context.list.RowCount();
+    // Cell by cell rather than a copy of the rows: a list of 100,000 rows is not held twice. The
+    // batch's rows: every row, or those pinned for it (a retry of some).
+    const int rowCount = context.list.BatchRowCount();
     std::vector<core::PlanRow> planRows;
     planRows.reserve(static_cast<std::size_t>(rowCount));
     for (int r = 0; r < rowCount; ++r) {
-        std::string source = context.list.Cell(r, core::kVideoPath);
+        std::string source = context.list.BatchCell(r, core::kVideoPath);
         planRows.push_back(
             {std::move(source),
              {NamedOutputPath(root, outputs,
-                              core::FileStem(context.list.Cell(r, core::kFileName)))}});
+                              core::FileStem(context.list.BatchCell(r, core::kFileName)))}});
     }
-    auto plan = core::PlanOutputs(std::move(planRows), outputs.otherInputs);
+    // What the rows left out of the batch committed is theirs: no row of this one takes it.
+    std::vector<std::string> kept = outputs.otherInputs;
+    if (context.list.PinnedBatch() != 0) {
+        std::vector<bool> inBatch(static_cast<std::size_t>(context.list.RowCount()), false);
+        for (int r = 0; r < rowCount; ++r) {
+            const int index = context.list.ListIndexOfBatchRow(r);
+            if (index >= 0 && index < static_cast<int>(inBatch.size())) inBatch[index] = true;
+        }
+        for (std::size_t index = 0; index < inBatch.size(); ++index) {
+            if (inBatch[index]) continue;
+            for (auto& path : context.list.Outputs(static_cast<int>(index))) {
+                kept.push_back(std::move(path));
+            }
+        }
+    }
+    auto plan = core::PlanOutputs(std::move(planRows), kept);
     // The sources' sizes as the planner saw them: no second look at every input.
     unsigned long long inputBytes = 0;
     for (const auto& row : plan) {
@@ -120,7 +136,7 @@ BatchPreparation PrepareBatchOutputs(core::ProcessingContext& context, const std
     for (std::size_t r = 0; r < plan.size(); ++r) {
         for (const auto& note : plan[r].notes) {
             core::Say(context,
-                      "[" + context.list.Cell(static_cast<int>(r), core::kId) + "] " + note);
+                      "[" + context.list.BatchCell(static_cast<int>(r), core::kId) + "] " + note);
         }
     }
     context.outputs.Set(std::move(plan));

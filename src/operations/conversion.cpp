@@ -31,7 +31,7 @@ std::optional<Notice> CheckConversionStart(core::ProcessingContext& context,
         return Notice{"请先把视频文件或文件夹拖放到列表中！", NoticeIcon::Information};
     }
     for (int column : {core::kDuration, core::kProgress, core::kSpeed}) {
-        context.list.ClearColumn(column);
+        context.list.ClearBatchColumn(column);
     }
     if (outputRoot.empty() || !fs::is_directory(platform::FilePath(outputRoot), error)) {
         return Notice{"当前下载路径不存在！", NoticeIcon::Error};

@@ -3,10 +3,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 
 #include "core/drop_import.h"
+#include "core/path_import.h"
+#include "core/processing_context.h"
+#include "shell/focus_return.h"
 #include "shell/interface_language.h"
 #include "shell/main_window.h"
+#include "shell/notice_box.h"
 
 namespace vantaro::shell {
 
@@ -57,6 +62,10 @@ AddWork::AddWork(MainWindow& window)
     addFolder = new QAction(tr("添加文件夹…"), &window);
     addFolder->setObjectName(QStringLiteral("菜单_添加文件夹"));
     addFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    appendFiles = new QAction(tr("追加文件…"), &window);
+    appendFiles->setObjectName(QStringLiteral("菜单_追加文件"));
+    appendFolder = new QAction(tr("追加文件夹…"), &window);
+    appendFolder->setObjectName(QStringLiteral("菜单_追加文件夹"));
     importTaskList = new QAction(tr("导入任务列表…"), &window);
     importTaskList->setObjectName(QStringLiteral("菜单_导入任务列表"));
     // The keys work anywhere in the window; the list's menu shows them beside its commands,
@@ -67,28 +76,66 @@ AddWork::AddWork(MainWindow& window)
     menu->addSeparator();
     menu->addAction(addFiles);
     menu->addAction(addFolder);
+    menu->addAction(appendFiles);
+    menu->addAction(appendFolder);
     connect(addFiles, &QAction::triggered, this, &AddWork::AddFiles);
     connect(addFolder, &QAction::triggered, this, &AddWork::AddFolder);
+    connect(appendFiles, &QAction::triggered, this, &AddWork::AppendFiles);
+    connect(appendFolder, &QAction::triggered, this, &AddWork::AppendFolder);
     connect(importTaskList, &QAction::triggered, this, &AddWork::ImportTaskLists);
 }
 
+template <typename Dialog>
+auto AddWork::Ask(Dialog dialog) {
+    QPointer<QWidget> focused = FocusBeforeDialog(&window_, window_.processing->list);
+    auto answer = dialog();
+    ReturnFocusAfterDialog(focused);
+    return answer;
+}
+
 void AddWork::AddFiles() {
-    const QStringList paths = choose.files ? choose.files(&window_, lastFolder_) : QStringList();
+    const QStringList paths =
+        Ask([&] { return choose.files ? choose.files(&window_, lastFolder_) : QStringList(); });
     for (const QString& path : paths) window_.processing->AddAsDropped(path);
     if (!paths.isEmpty()) lastFolder_ = QFileInfo(paths.last()).absolutePath();
 }
 
 void AddWork::AddFolder() {
-    const QString folder = choose.folder ? choose.folder(&window_, lastFolder_) : QString();
+    const QString folder =
+        Ask([&] { return choose.folder ? choose.folder(&window_, lastFolder_) : QString(); });
     if (folder.isEmpty()) return;
     window_.processing->AddAsDropped(folder);
     lastFolder_ = folder;
 }
 
+void AddWork::AppendFiles() {
+    const QStringList paths =
+        Ask([&] { return choose.files ? choose.files(&window_, lastFolder_) : QStringList(); });
+    Append(paths);
+    if (!paths.isEmpty()) lastFolder_ = QFileInfo(paths.last()).absolutePath();
+}
+
+void AddWork::AppendFolder() {
+    const QString folder =
+        Ask([&] { return choose.folder ? choose.folder(&window_, lastFolder_) : QString(); });
+    if (folder.isEmpty()) return;
+    Append({folder});
+    lastFolder_ = folder;
+}
+
+void AddWork::Append(const QStringList& paths) {
+    if (paths.isEmpty()) return;
+    std::vector<std::string> texts;
+    for (const QString& path : paths) texts.push_back(path.toUtf8().toStdString());
+    std::string error;
+    core::AppendPaths(window_.processing->Context().list, texts, &error);
+    if (!error.empty()) ShowNotice(&window_, {error, core::NoticeIcon::Warning});
+}
+
 void AddWork::ImportTaskLists() {
     DownloadTab& tab = *window_.download;
-    const QStringList paths =
-        choose.taskLists ? choose.taskLists(&window_, lastFolder_) : QStringList();
+    const QStringList paths = Ask(
+        [&] { return choose.taskLists ? choose.taskLists(&window_, lastFolder_) : QStringList(); });
     for (const QString& path : paths) {
         if (tab.onTaskListDropped) tab.onTaskListDropped(path);
     }

@@ -11,19 +11,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Vantaro");
 
-// The batch's end in one notice: each row's own notice has replaced the one before, so this
-// last one tells the whole batch.
-std::string BatchSummary(const core::ProcessingList& list) {
-    int done = 0;
-    int failed = 0;
-    for (int row = 0; row < list.RowCount(); ++row) {
-        const std::string status = list.Cell(row, core::kStatus);
-        if (status == core::status::kDone) ++done;
-        if (status == core::status::kFailed) ++failed;
-    }
-    return std::to_string(done) + " 完成, " + std::to_string(failed) + " 失败";
-}
-
 }  // namespace
 
 BatchProgressView::BatchProgressView(MainWindow& window, core::ProcessingContext& context)
@@ -50,21 +37,24 @@ void BatchProgressView::Refresh() {
         if (running) window_.setWindowTitle(kTitle);
         return;
     }
-    const core::BatchProgress progress = context_.tally.Summary(context_.list);
-    line_->setText(ShownMessage(QString::fromStdString(core::BatchProgressLine(progress))));
-    if (running) {
+    const core::BatchProgress progress = context_.tally.Summary(
+        context_.list, core::BatchTally::Clock::now(), context_.batch.StopRequested());
+    if (!progress.ended) {
+        line_->setText(ShownMessage(QString::fromStdString(core::BatchProgressLine(progress))));
         window_.setWindowTitle(ShownMessage(QStringLiteral("%1 - %2/%3 行 %4%")
                                                 .arg(kTitle)
-                                                .arg(progress.rowsDone)
+                                                .arg(progress.rowsDone + progress.rowsStopped)
                                                 .arg(progress.rows)
                                                 .arg(progress.Percent())));
     } else {
-        // The last figures stay in the status bar; the title is the window's own again.
+        // The batch's own rows, counted as they ended: the list may show other rows by now (a
+        // drop, a hand-off from a second start). Nothing is left to estimate, so no time left.
+        const std::string ends = core::BatchEndsText(progress);
+        line_->setText(ShownMessage(QString::fromStdString(ends)));
         window_.setWindowTitle(kTitle);
         // A recording runs on the same runner but begins no batch of rows: only a batch of the
         // list ends with a summary of it, once.
-        context_.balloons->ShowBalloon("提示:", BatchSummary(context_.list),
-                                       platform::BalloonIcon::Information, 10000);
+        context_.balloons->ShowBalloon("提示:", ends, platform::BalloonIcon::Information, 10000);
         finalShown_ = batch;
     }
 }

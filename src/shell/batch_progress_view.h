@@ -13,9 +13,10 @@ namespace vantaro::shell {
 class MainWindow;
 
 // Shows the processing batch as a whole while it runs: rows done of rows, media seconds done of
-// media seconds and the time left, in the status bar and in the window's title; at its end, one
-// notice of rows done and failed. It reads the batch's tally a few times a second; only the
-// end's notice walks the whole list.
+// media seconds and the time left of the rows that can still run, in the status bar and in the
+// window's title; at its end, in the status bar and one notice, how every row of the batch ended
+// (done, failed, stopped, not started). It reads the batch's tally a few times a second and never
+// walks the list.
 class BatchProgressView : public QObject {
     Q_OBJECT
   public:

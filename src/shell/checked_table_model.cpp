@@ -121,10 +121,19 @@ QVariant CheckedTableModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::CheckStateRole && index.column() == 0) {
         return source_->Checked(index.row()) ? Qt::Checked : Qt::Unchecked;
     }
-    // The row's note (why it failed) is the tooltip of its last column, the status.
+    // The row's note (why it failed), its warnings and its results are the tooltip of its last
+    // column, the status: what the row's batch made of it.
     if (role == Qt::ToolTipRole && index.column() == columnCount() - 1) {
+        QStringList lines;
         const std::string note = source_->Note(index.row());
-        if (!note.empty()) return QString::fromStdString(note);
+        if (!note.empty()) lines << QString::fromStdString(note);
+        for (const auto& warning : source_->Warnings(index.row())) {
+            lines << Shown(QStringLiteral("提醒：")) + QString::fromStdString(warning);
+        }
+        for (const auto& output : source_->Outputs(index.row())) {
+            lines << Shown(QStringLiteral("结果：")) + QString::fromStdString(output);
+        }
+        if (!lines.isEmpty()) return lines.join(QLatin1Char('\n'));
     }
     return {};
 }

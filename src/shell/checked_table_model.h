@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/checked_table.h"
 
@@ -21,6 +22,8 @@ class TableSource {
     virtual std::string Cell(int row, int column) const = 0;
     virtual bool Checked(int row) const = 0;
     virtual std::string Note(int row) const = 0;
+    virtual std::vector<std::string> Outputs(int row) const = 0;
+    virtual std::vector<std::string> Warnings(int row) const = 0;
     virtual void SetChecked(int row, bool checked) = 0;
     virtual void SetListener(std::function<void(const core::ListChange&)> listener) = 0;
 };
@@ -33,6 +36,8 @@ class CheckedTableSource final : public TableSource {
     std::string Cell(int row, int column) const override { return table_.Cell(row, column); }
     bool Checked(int row) const override { return table_.Checked(row); }
     std::string Note(int row) const override { return table_.Note(row); }
+    std::vector<std::string> Outputs(int row) const override { return table_.Outputs(row); }
+    std::vector<std::string> Warnings(int row) const override { return table_.Warnings(row); }
     void SetChecked(int row, bool checked) override { table_.SetChecked(row, checked); }
     void SetListener(std::function<void(const core::ListChange&)> listener) override {
         table_.SetListener(std::move(listener));
@@ -45,7 +50,8 @@ class CheckedTableSource final : public TableSource {
 // The Qt view's window on one of the core's checked tables (the processing list, the download
 // list). The table changes on worker threads; each change is noted here and one queued flush
 // per event-loop turn tells the view: changed cells are repainted one by one, a changed row set
-// resets the model. The row's note is the last column's tooltip. Cells are always read through
+// resets the model. The row's note, its warnings and the paths its batch committed are the last
+// column's tooltip. Cells are always read through
 // the table, which gives the empty text for a
 // row that has gone since the view last counted. The first column carries the check boxes.
 // The table must outlive the model.

@@ -202,8 +202,16 @@ QString ShownMessage(const QString& source) {
     // The pieces the program puts together with names and figures; longest first, so that a
     // piece inside a longer one is not taken first.
     static const char* const kPieces[] = {
-        " 个视频已完成", "  已完成",    "感谢使用本软件，", "如有问题请联系开发者。",
-        " 行 · ",        " 秒 · 剩余 ", " 完成, ",          " 失败",
+        " 个视频已完成",
+        "  已完成",
+        "感谢使用本软件，",
+        "如有问题请联系开发者。",
+        " 行 · ",
+        " 秒 · 剩余 ",
+        " 完成, ",
+        " 失败",
+        " 已停止",
+        " 未开始",
         " 行 ",
     };
     QString shown = source;

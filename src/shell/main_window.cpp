@@ -189,6 +189,8 @@ void MainWindow::FollowTray() {
         menu->setObjectName(QStringLiteral("窗口菜单"));
         menu->addAction(addWork->addFiles);
         menu->addAction(addWork->addFolder);
+        menu->addAction(addWork->appendFiles);
+        menu->addAction(addWork->appendFolder);
         menu->addSeparator();
         menu->addAction(tray_.ToggleAction());
         menu->addAction(tray_.ExitAction());

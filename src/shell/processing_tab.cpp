@@ -1,15 +1,15 @@
 #include "shell/processing_tab.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/drop_import.h"
 #include "core/processing_context.h"
 #include "shell/controls.h"
 #include "shell/drop_target.h"
+#include "shell/file_manager.h"
+#include "shell/focus_return.h"
 #include "shell/interface_language.h"
 #include "shell/notice_box.h"
 
@@ -66,12 +66,20 @@ ProcessingTab::ProcessingTab(core::ProcessingContext& context, QWidget* parent)
     side->addStretch(1);
 
     connect(chooseRoot, &QPushButton::clicked, this, [this] {
+        const QPointer<QWidget> focused = FocusBeforeDialog(window(), chooseRoot);
         const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("请选择目录"),
                                                                  outputRoot->text());
+        ReturnFocusAfterDialog(focused);
         if (!folder.isEmpty()) outputRoot->setText(QDir::toNativeSeparators(folder));
     });
-    connect(openRoot, &QPushButton::clicked, this,
-            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(outputRoot->text())); });
+    connect(openRoot, &QPushButton::clicked, this, [this] {
+        // A desktop without a file manager says so in the window, not only on standard error.
+        file_manager::OpenFolder(outputRoot->text(), [this](const file_manager::Outcome& outcome) {
+            if (!outcome.shown) {
+                ShowNotice(this, {outcome.reason.toStdString(), core::NoticeIcon::Warning});
+            }
+        });
+    });
     new DropTarget("拖放对象1", list, [this](const QString& path) { AddAsDropped(path); });
 }
 

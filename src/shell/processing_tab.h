@@ -41,6 +41,7 @@ class ProcessingTab : public QWidget {
     // What a drop of this path on the list does; the file dialogs and the command line add
     // their paths the same way.
     void AddAsDropped(const QString& path);
+    core::ProcessingContext& Context() const { return context_; }
     // The operation pages after the first (they are made empty before).
     void BuildHiddenPages();
 

@@ -60,8 +60,9 @@ std::unique_ptr<core::BatchJournal> Begin(core::ProcessingContext& context,
     const std::string folder = core::JournalFolder();
     if (folder.empty()) return nullptr;
     std::vector<std::string> inputs;
-    for (int row = 0; row < context.list.RowCount(); ++row) {
-        inputs.push_back(context.list.Cell(row, core::kVideoPath));
+    // The batch's rows: every row, or those pinned for a retry.
+    for (int row = 0; row < context.list.BatchRowCount(); ++row) {
+        inputs.push_back(context.list.BatchCell(row, core::kVideoPath));
     }
     std::error_code error;
     const core::JournalBatch batch{operation.command,
@@ -120,7 +121,7 @@ JournalledBatch Wrap(core::ProcessingContext& context, core::BatchRunner::Worker
         live->journal = Begin(context, *operation);
     }
     if (!live->journal) return {std::move(worker), {}, {}};
-    live->rows = context.list.RowCount();
+    live->rows = context.list.BatchRowCount();
 
     auto journalled =
         core::JournalledWorker(context, *live->journal, std::move(decisions), std::move(worker));

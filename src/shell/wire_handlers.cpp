@@ -9,6 +9,7 @@
 #include "shell/processing_tab.h"
 #include "shell/recorder_handler.h"
 #include "shell/removal_handler.h"
+#include "shell/row_results.h"
 #include "shell/shell_services.h"
 #include "shell/subtitle_handler.h"
 
@@ -35,6 +36,7 @@ void WireHandlers(MainWindow& window, ShellServices& services) {
     WireRemoval(*window.processing, services);
     WireSubtitle(*window.processing, services);
     WireRecorder(window, services);
+    WireRowResults(window, services);
 }
 
 }  // namespace vantaro::shell

@@ -367,21 +367,71 @@ TEST(BatchTally, SummaryReadsOnlyTheRowsInProgress) {
     EXPECT_EQ(BatchProgressLine(progress), "1/4 行 · 150/400 秒 · 剩余 0:50");
 }
 
-TEST(BatchTally, AStoppedRowIsNeitherRunningNorDone) {
+TEST(BatchTally, EveryEndOfTheBatchsOwnRowsIsCounted) {
     test::NoticeRecorder notices;
     ProcessingContext context(notices, notices);
-    context.list.ReplaceAll(std::vector<ProcessingTask>(3));
-    for (int row = 0; row < 3; ++row) context.list.SetCell(row, kDuration, "00:00:10.00");
-    // Row 1 finishes, row 2 is stopped, row 3 fails: two rows ended their work.
+    context.list.ReplaceAll(std::vector<ProcessingTask>(4));
+    for (int row = 0; row < 4; ++row) context.list.SetCell(row, kDuration, "00:00:10.00");
+    // Row 1 finishes, row 2 is stopped at 40%, row 3 fails, and then the batch is stopped, so
+    // row 4 never starts. Meanwhile the list is replaced: the figures stay the batch's.
     const std::string_view ends[] = {status::kDone, status::kStopped, status::kFailed};
     ASSERT_TRUE(StartProcessingBatch(
-        context, [&](int n) { context.list.SetCell(n - 1, kStatus, std::string(ends[n - 1])); },
+        context,
+        [&](int n) {
+            context.list.SetBatchCell(n - 1, kStatus, std::string(ends[n - 1]));
+            if (n == 2) context.list.SetBatchCell(n - 1, kProgress, "40%");
+            if (n == 3) {
+                context.list.ReplaceAll(std::vector<ProcessingTask>(2));
+                context.batch.Stop();
+            }
+        },
         1));
     context.batch.WaitUntilIdle();
     const BatchProgress progress = context.tally.Summary(context.list);
-    EXPECT_EQ(progress.rowsDone, 2);
+    EXPECT_TRUE(progress.ended);
+    EXPECT_EQ(progress.rowsSucceeded, 1);
+    EXPECT_EQ(progress.rowsFailed, 1);
+    EXPECT_EQ(progress.rowsStopped, 1);
+    EXPECT_EQ(progress.rowsNotStarted, 1);
     EXPECT_EQ(progress.rowsRunning, 0);
-    EXPECT_EQ(progress.Percent(), 66);
+    // Work is what the rows processed: 10 s of the done row and 4 s of the stopped one.
+    EXPECT_DOUBLE_EQ(progress.mediaDone, 14);
+    EXPECT_DOUBLE_EQ(progress.mediaSeconds, 14);
+    EXPECT_EQ(progress.Percent(), 100);
+    EXPECT_LT(progress.secondsLeft, 0);
+    EXPECT_EQ(BatchEndsText(progress), "1 完成, 1 失败, 1 已停止, 1 未开始");
+    EXPECT_EQ(BatchProgressLine(progress), "3/4 行 · 14/14 秒");
+}
+
+TEST(BatchTally, TimeLeftCountsOnlyRowsThatCanStillRun) {
+    ProcessingList list;
+    list.ReplaceAll(std::vector<ProcessingTask>(3));
+    list.SetCell(1, kDuration, "00:01:40.00");
+    list.SetCell(1, kProgress, "50%");
+    BatchTally tally;
+    const auto began = BatchTally::Clock::now();
+    tally.Begin(3, began);
+    // Row 1 of 100 s was stopped after 50 s of media; row 2 has done half of its 100 s.
+    tally.RowStarted(0);
+    tally.RowEnded(0, 100, RowEnd::Stopped, 0.5);
+    tally.RowStarted(1);
+    const auto now = began + std::chrono::seconds(50);
+    // 100 media seconds in 50 s: the stopped row's work counts, its rest does not.
+    BatchProgress progress = tally.Summary(list, now);
+    EXPECT_DOUBLE_EQ(progress.mediaDone, 100);
+    EXPECT_DOUBLE_EQ(progress.mediaSeconds, 250);  // 50 + 100 + row 3 as the average of 100
+    EXPECT_DOUBLE_EQ(progress.secondsLeft, 75);
+    EXPECT_EQ(BatchProgressLine(progress), "1/3 行 · 100/250 秒 · 剩余 1:15");
+    // Once the batch is told to stop, row 3 will not run: only row 2's rest is left.
+    progress = tally.Summary(list, now, true);
+    EXPECT_DOUBLE_EQ(progress.mediaSeconds, 150);
+    EXPECT_DOUBLE_EQ(progress.secondsLeft, 25);
+    // The end leaves nothing to estimate.
+    tally.RowEnded(1, 100, RowEnd::Done);
+    tally.End(1);
+    progress = tally.Summary(list, now);
+    EXPECT_LT(progress.secondsLeft, 0);
+    EXPECT_EQ(BatchEndsText(progress), "1 完成, 0 失败, 1 已停止, 1 未开始");
 }
 
 }  // namespace vantaro::core

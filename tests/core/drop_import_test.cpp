@@ -84,6 +84,28 @@ TEST(ListPaths, AFileAloneAFolderItsVideosInTheOrderGivenEachFileOnce) {
     EXPECT_EQ(list.Cell(0, kFileSize), FileSizeText(3));
 }
 
+TEST(AppendPaths, AddsAfterTheListsRowsWhatIsNotOnItYet) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "more");
+    for (const char* name : {"a.mp4", "b.mkv", "more/c.flv", "more/d.mp4"}) Touch(dir / name, 3);
+    std::filesystem::create_symlink(dir.Path() / "a.mp4", dir.Path() / "more/link.mp4");
+    ProcessingList list;
+    DropImport(list, dir / "a.mp4");
+    list.SetCell(0, kStatus, "完成");
+    // The folder's videos after the list's, numbered on; a file on the list already, under
+    // another spelling or through a link, is not listed twice.
+    EXPECT_EQ(AppendPaths(list, {dir / "more", dir / "more/../b.mkv"}), 2);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"a.mp4", "b.mkv", "d.mp4", "c.flv"}));
+    EXPECT_EQ(list.Cell(3, kId), "4");
+    EXPECT_EQ(list.Cell(0, kStatus), "完成");
+    EXPECT_EQ(AppendPaths(list, {dir / "more/d.mp4", dir.Path().string()}), 0);
+    EXPECT_EQ(list.RowCount(), 4);
+    // Appending to an empty list is a plain listing.
+    ProcessingList empty;
+    EXPECT_EQ(AppendPaths(empty, {dir / "b.mkv"}), 1);
+    EXPECT_EQ(empty.Cell(0, kId), "1");
+}
+
 TEST(DropImport, SizesInMebibytes) {
     EXPECT_EQ(FileSizeText(1048576), "1 MB");
     EXPECT_EQ(FileSizeText(1572864), "1.5 MB");

@@ -249,9 +249,9 @@ TEST_F(ShellTest, RowsSideBySideNeverRunMoreToolsThanTheSetting) {
     EXPECT_EQ(begun, 3);
     EXPECT_EQ(alive, 0);
     EXPECT_EQ(most, 2);
-    // The batch as a whole: every row done, and the title is the window's own again.
-    EXPECT_TRUE(window->batchProgress->Line()->text().startsWith(QStringLiteral("3/3 行")))
-        << window->batchProgress->Line()->text().toStdString();
+    // The batch as a whole: every row done, no time left, and the title is the window's own again.
+    EXPECT_EQ(window->batchProgress->Line()->text(),
+              QStringLiteral("3 完成, 0 失败, 0 已停止, 0 未开始"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vantaro"));
     rowsAtOnce->setValue(1);
 }

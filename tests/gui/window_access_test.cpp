@@ -94,6 +94,7 @@ TEST_F(WindowAccess, WithoutATrayTheMenuBarHoldsAddingWorkAndTheTraysEntries) {
         if (!action->isSeparator()) entries << action->text();
     }
     EXPECT_EQ(entries, (QStringList{QStringLiteral("添加文件…"), QStringLiteral("添加文件夹…"),
+                                    QStringLiteral("追加文件…"), QStringLiteral("追加文件夹…"),
                                     QStringLiteral("显示隐藏"), QStringLiteral("退出")}));
     // Without a tray, 显示隐藏 minimizes, so that the window can be found again.
     desktop->Tray().ToggleAction()->trigger();

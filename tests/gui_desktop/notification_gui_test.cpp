@@ -113,7 +113,7 @@ TEST_F(NotificationTest, TheServiceShowsTheBalloonWhenThereIsNoTray) {
 }
 
 // A long batch keeps one notice on the screen: each row's takes the place of the one before,
-// and the batch's end sends one summary of rows done and failed, in its place too.
+// and the batch's end sends one summary of how its rows ended, in its place too.
 TEST_F(NotificationTest, EachNoticeReplacesTheLastAndTheBatchEndsWithASummary) {
     StartService();
     QByteArray calls;
@@ -161,8 +161,9 @@ TEST_F(NotificationTest, EachNoticeReplacesTheLastAndTheBatchEndsWithASummary) {
     const QList<QByteArray> lines = calls.trimmed().split('\n');
     EXPECT_TRUE(lines[0].endsWith("\t0")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith("\t1")) << lines[1].toStdString();
-    EXPECT_EQ(QString::fromUtf8(lines[2]),
-              QStringLiteral("Notify\tVantaro\t提示:\t2 完成, 1 失败\t10000\t2"));
+    EXPECT_EQ(
+        QString::fromUtf8(lines[2]),
+        QStringLiteral("Notify\tVantaro\t提示:\t2 完成, 1 失败, 0 已停止, 0 未开始\t10000\t2"));
 
     // A recording after the batch runs on the same runner but is no batch of the list: the
     // title stays the window's own and no second summary comes.

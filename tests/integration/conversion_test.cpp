@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <mutex>
 
 #include "core/drop_import.h"
@@ -20,6 +21,33 @@ const std::vector<std::string> kHostileNames = {
     "`id`.mp4",  "-leading-dash.mp4", "中文名.mp4",    "new\nline.mp4"};
 
 }  // namespace
+
+// A retry pins the rows it runs: they alone are planned, and what the other rows committed stays
+// theirs, so a retried row never takes the name of a done row's result.
+TEST(RetryPlan, PinnedRowsArePlannedAloneAroundTheOtherRowsResults) {
+    namespace fs = std::filesystem;
+    test::TempDir videos;
+    test::TempDir root;
+    for (const char* name : {"a.mp4", "a.mkv", "b.ts"}) std::ofstream(videos / name) << "x";
+    test::NoticeRecorder notices;
+    core::ProcessingContext context(notices, notices);
+    core::DropImport(context.list, videos / "a.mp4");
+    ASSERT_EQ(context.list.Cell(1, core::kFileName), "a.mkv");
+    // Row 1 was done by an earlier batch, at the name the rule gives rows 1 and 2 alike.
+    const fs::path folder = root.Path() / kConversionFolder;
+    fs::create_directory(folder);
+    std::ofstream(folder / "a.mp4") << "done";
+    context.list.AddBatchOutput(0, (folder / "a.mp4").string());
+
+    const unsigned pin = context.list.PinBatchRows({1, 2});
+    ASSERT_EQ(context.list.BatchRowCount(), 2);
+    EXPECT_FALSE(
+        PrepareBatchOutputs(context, root.Path().string(), ConversionOutputs(".mp4")).refusal);
+    EXPECT_EQ(context.outputs.For(0, videos / "a.mkv"), (folder / "a (2).mp4").string());
+    EXPECT_EQ(context.outputs.For(1, videos / "b.ts"), (folder / "b.mp4").string());
+    context.list.UnpinBatch(pin);
+    EXPECT_EQ(context.list.PinnedBatch(), 0u);
+}
 
 class Conversion : public ::testing::Test {
   protected:
