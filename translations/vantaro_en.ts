@@ -1450,5 +1450,49 @@ every second at first and every --poll-max S (30) seconds at most).
         <source>未完成的行可以继续：</source>
         <translation>The unfinished rows can be resumed: </translation>
     </message>
+    <message>
+        <source>不接受批处理日志的一行：</source>
+        <translation>Refused a line of the batch journal: </translation>
+    </message>
+    <message>
+        <source>输出不是这一批处理会给的名字</source>
+        <translation>not a name this batch gives an output</translation>
+    </message>
+    <message>
+        <source>行号超出范围</source>
+        <translation>row number out of range</translation>
+    </message>
+    <message>
+        <source>批处理没有这一行</source>
+        <translation>the batch has no such row</translation>
+    </message>
+    <message>
+        <source>与这一批处理的行不符</source>
+        <translation>does not match the batch&apos;s rows</translation>
+    </message>
+    <message>
+        <source>批处理日志中没有计划，无法继续：</source>
+        <translation>The batch journal has no plan and cannot be resumed: </translation>
+    </message>
+    <message>
+        <source>跳过批处理日志：</source>
+        <translation>Passed over the batch journal: </translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>属于另一个用户</source>
+        <translation>owned by another user</translation>
+    </message>
+    <message>
+        <source>没有计划</source>
+        <translation>no plan</translation>
+    </message>
+    <message>
+        <source>不是批处理日志</source>
+        <translation>not a batch journal</translation>
+    </message>
 </context>
 </TS>

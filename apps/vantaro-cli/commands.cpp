@@ -72,7 +72,13 @@ CliContext::CliContext() : processing(sound, balloons) {
 
 namespace {
 
-void WriteRows(const std::vector<core::ProcessingTask>& rows, bool json) {
+void WriteRows(std::vector<core::ProcessingTask> rows, bool json) {
+    // A row is never shown without a status: one that has none was stopped before it began.
+    for (auto& row : rows) {
+        if (row.cells[core::kStatus].empty()) {
+            row.cells[core::kStatus] = std::string(core::status::kStopped);
+        }
+    }
     if (json) {
         WriteRowsJson(std::cout, rows);
     } else {
@@ -145,6 +151,7 @@ int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, boo
     auto& processing = context.processing;
     core::PauseForTest("planning");
     worker = journal_session::Wrap(processing, std::move(worker));
+    if (!worker) return kExitUsage;
     // A signal stops the batch as "全部停止" does, and the rows are still printed. Made before
     // the batch starts, so that no tool can start unseen; a step begun after it ends at once.
     SignalStopScope signalStop([&processing] {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "commands.h"
 #include "core/journal_resume.h"
 #include "core/journalled_worker.h"
 #include "core/staged_output.h"
@@ -16,6 +17,9 @@ namespace {
 
 struct Session {
     std::unique_ptr<core::BatchJournal> journal;
+    // The batch of a new journal, made only once the batch is planned: a run stopped while it
+    // lists or plans leaves no journal that a resume could not go on with.
+    std::optional<core::JournalBatch> batch;
     bool resumed = false;
     bool planned = false;
 };
@@ -36,18 +40,9 @@ bool Journalled(std::string_view command) {
 }
 
 void Begin(const std::string& command, const std::vector<std::string>& args) {
-    const std::string folder = core::JournalFolder();
-    if (folder.empty()) return;
     std::error_code error;
-    core::JournalBatch batch{command, args,
-                             platform::PathText(std::filesystem::current_path(error))};
-    std::string refusal;
-    Current().journal = core::BatchJournal::Create(folder, batch, &refusal);
-    if (!Current().journal) {
-        std::cerr << Shown(refusal + "（这一批处理没有日志，中断后无法继续）") << "\n";
-        return;
-    }
-    core::PruneJournals(folder);
+    Current().batch =
+        core::JournalBatch{command, args, platform::PathText(std::filesystem::current_path(error))};
 }
 
 void Resume(std::unique_ptr<core::BatchJournal> journal) {
@@ -63,18 +58,33 @@ std::optional<std::vector<core::ProcessingTask>> ResumedRows() {
 
 core::BatchRunner::Worker Wrap(core::ProcessingContext& context, core::BatchRunner::Worker worker) {
     Session& session = Current();
-    if (!session.journal) return worker;
     std::vector<core::RowResume> decisions;
-    const core::JournalContents& earlier = session.journal->Earlier();
-    if (session.resumed && earlier.planned) {
-        core::UseJournalPlan(context, earlier);
-        decisions = core::DecideResume(earlier, core::RegularFileSize);
-    } else {
+    if (session.resumed) {
+        const core::JournalContents& earlier = session.journal->Earlier();
+        // The journal is only a wish list for the planner's own plan.
+        const std::string refusal = core::UseJournalPlan(context, *session.journal);
+        if (!refusal.empty()) {
+            Refuse(refusal);
+            return {};
+        }
+        decisions = core::DecideResume(earlier);
+    } else if (session.batch) {
+        const std::string folder = core::JournalFolder();
+        if (folder.empty()) return worker;
+        std::string refusal;
+        session.journal = core::BatchJournal::Create(folder, *session.batch, &refusal);
+        if (!session.journal) {
+            std::cerr << Shown(refusal + "（这一批处理没有日志，中断后无法继续）") << "\n";
+            return worker;
+        }
         const std::string tool =
             platform::LocateTool(context.runDirectory, platform::ToolUse::Processing).path;
         if (!session.journal->WritePlan(tool, core::JournalPlanOf(context))) {
             std::cerr << Shown("无法写入批处理日志：" + session.journal->Path()) << "\n";
         }
+        core::PruneJournals(folder);
+    } else {
+        return worker;
     }
     session.planned = true;
     return core::JournalledWorker(context, *session.journal, std::move(decisions),

@@ -19,21 +19,23 @@ namespace journal_session {
 
 // Whether the subcommand runs a processing batch, which a journal records.
 bool Journalled(std::string_view command);
-// A new batch: its journal is made with the subcommand and its arguments as given. A journal
-// that cannot be made is said once; the batch runs without one.
+// A new batch: its journal will be made with the subcommand and its arguments as given, once the
+// batch is planned (Wrap).
 void Begin(const std::string& command, const std::vector<std::string>& args);
 // A resume: the batch goes on in this journal (reopened and locked by the caller).
 void Resume(std::unique_ptr<core::BatchJournal> journal);
 // The processing list of a resumed batch that had been planned; nothing otherwise.
 std::optional<std::vector<core::ProcessingTask>> ResumedRows();
-// Just before the batch starts, its plan made: writes the plan to the journal, or for a resumed
-// batch puts the journal's plan in its place, and gives the worker that journals every row.
+// Just before the batch starts, its plan made: makes the journal and writes the plan to it (a
+// journal that cannot be made is said once; the batch runs without one), or for a resumed batch
+// checks the journal against the plan, and gives the worker that journals every row. An empty
+// worker when the resumed journal was refused (said already): no row may run.
 core::BatchRunner::Worker Wrap(core::ProcessingContext& context, core::BatchRunner::Worker worker);
 // After the batch: a batch whose every row is "完成" removes its journal; any other keeps it
 // and says how to go on.
 void End(const std::vector<core::ProcessingTask>& rows);
-// At the end of the run: a journal this run made that never got its plan (the run was refused
-// or went to a cluster) is removed.
+// At the end of the run: lets go of the journal (a run refused before its plan, or sent to a
+// cluster, never made one).
 void Close();
 
 }  // namespace journal_session

@@ -19,26 +19,53 @@ namespace {
 
 constexpr const char* kResumeUsage = "usage: vantaro-cli resume [--json] [JOURNAL] | resume --list";
 
+// Says why a journal of the folder is passed over: anything there may have been put there by
+// another program of the user's.
+void SaySkipped(const std::string& path, const std::string& why) {
+    std::cerr << Shown("跳过批处理日志：" + path + "（" + why + "）") << "\n";
+}
+
 int ListJournals(const std::string& folder) {
     std::vector<std::vector<std::string>> lines;
     for (const auto& path : core::ListJournals(folder)) {
-        auto contents = core::ReadJournal(path);
-        if (!contents || !contents->hasBatch) continue;
+        std::string reason;
+        auto contents = core::ReadJournal(path, &reason);
+        if (!contents) {
+            SaySkipped(path, reason);
+            continue;
+        }
+        if (!contents->hasBatch) continue;
         const int rows = static_cast<int>(contents->rows.size());
         const int done = contents->RowsDone();
+        // A journal without a plan (stopped before its batch was planned) has nothing to go on
+        // with.
+        const std::string state = !contents->planned        ? "无法继续"
+                                  : core::JournalBusy(path) ? "运行中"
+                                                            : "可继续";
         lines.push_back({path, contents->batch.command,
                          contents->planned ? std::to_string(rows) : "?", std::to_string(done),
-                         contents->planned ? std::to_string(rows - done) : "?",
-                         core::JournalBusy(path) ? "运行中" : "可继续"});
+                         contents->planned ? std::to_string(rows - done) : "?", state});
     }
     WriteTextTable(std::cout, {"日志", "命令", "行数", "完成", "未完成", "状态"}, lines);
     return 0;
 }
 
-// The newest journal whose batch no process runs now.
+// The newest journal that can go on: read, planned, and run by no process now. Every newer one
+// that cannot is said and passed over.
 std::string NewestResumable(const std::string& folder) {
     for (const auto& path : core::ListJournals(folder)) {
-        if (!core::JournalBusy(path)) return path;
+        if (core::JournalBusy(path)) continue;
+        std::string reason;
+        auto contents = core::ReadJournal(path, &reason);
+        if (!contents) {
+            SaySkipped(path, reason);
+        } else if (!contents->hasBatch) {
+            SaySkipped(path, "不是批处理日志");
+        } else if (!contents->planned) {
+            SaySkipped(path, "没有计划");
+        } else {
+            return path;
+        }
     }
     return {};
 }
@@ -76,10 +103,8 @@ int RunResume(const std::vector<std::string>& args) {
         return Refuse("无法进入批处理开始时的文件夹：" + earlier.batch.workingDirectory + "（" +
                       error.message() + "）");
     }
+    if (!earlier.planned) return Refuse("批处理日志中没有计划，无法继续：" + path);
     std::cerr << Shown("继续批处理：" + path) << "\n";
-    if (int left = core::RemoveLeftStagedFiles(earlier); left > 0) {
-        std::cerr << Shown("已删除中断时留下的临时文件：" + std::to_string(left)) << "\n";
-    }
     std::vector<std::string> batchArgs = earlier.batch.arguments;
     if (options.Has("json")) batchArgs.insert(batchArgs.begin(), "--json");
     journal_session::Resume(std::move(journal));

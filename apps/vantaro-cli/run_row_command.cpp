@@ -13,6 +13,8 @@
 #include "cluster/job_folder.h"
 #include "cluster/row_steps.h"
 #include "commands.h"
+#include "core/drop_import.h"
+#include "core/staged_output.h"
 #include "platform/host_name.h"
 #include "platform/tool_location.h"
 #include "signal_stop.h"
@@ -127,6 +129,12 @@ int RunRunRow(const std::vector<std::string>& args) {
         context.processing.runner.Terminate();
     });
     context.processing.list.ReplaceAll({row.task});
+    // The input as this attempt finds it: a row given again (slurm-resume) after its input was
+    // mended shows the size it ran on, not the size the batch was submitted with.
+    if (const long long size = core::RegularFileSize(row.task.cells[core::kVideoPath]); size >= 0) {
+        context.processing.list.SetCell(0, core::kFileSize,
+                                        core::FileSizeText(static_cast<std::uintmax_t>(size)));
+    }
     cluster::RowResult result;
     result.index = static_cast<int>(index);
     result.node = platform::HostName();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "core/paths.h"
@@ -60,7 +60,42 @@ std::vector<std::string> Texts(const Json& object, const char* key) {
     return texts;
 }
 
-void ReadLine(const Json& line, JournalContents& contents) {
+unsigned long long Unsigned(const Json& object, const char* key) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_number_unsigned() ? it->get<unsigned long long>() : 0;
+}
+
+// A row number as written: nothing when it is none, or out of the range of rows (recorded as a
+// fault of the line, never narrowed: 4294967297 is no row 1).
+std::optional<int> RowIndex(const Json& object, int lineNumber, JournalContents& contents) {
+    const long long index = Number(object, "index", -1);
+    if (index < 0 || index > std::numeric_limits<int>::max()) {
+        contents.faults.push_back({lineNumber, std::to_string(index)});
+        return std::nullopt;
+    }
+    return static_cast<int>(index);
+}
+
+JournalOutput OutputOf(const Json& output) {
+    JournalOutput written{Text(output, "path"), Number(output, "size", -1)};
+    written.identified = output.contains("inode");
+    written.device = Unsigned(output, "device");
+    written.inode = Unsigned(output, "inode");
+    written.modified = Number(output, "modified", 0);
+    return written;
+}
+
+Json OutputJson(const JournalOutput& output) {
+    Json written = {{"path", output.path}, {"size", output.size}};
+    if (output.identified) {
+        written["device"] = output.device;
+        written["inode"] = output.inode;
+        written["modified"] = output.modified;
+    }
+    return written;
+}
+
+void ReadLine(const Json& line, int lineNumber, JournalContents& contents) {
     if (!line.is_object()) return;
     if (auto batch = line.find("batch"); batch != line.end() && batch->is_object()) {
         contents.hasBatch = true;
@@ -72,6 +107,7 @@ void ReadLine(const Json& line, JournalContents& contents) {
         contents.writers.push_back(static_cast<long>(Number(*writer, "pid", 0)));
     } else if (auto plan = line.find("plan"); plan != line.end() && plan->is_object()) {
         contents.planned = true;
+        contents.planLine = lineNumber;
         contents.tool = Text(*plan, "tool");
         contents.rows.clear();
         if (auto rows = plan->find("rows"); rows != plan->end() && rows->is_array()) {
@@ -83,19 +119,24 @@ void ReadLine(const Json& line, JournalContents& contents) {
         }
     } else if (auto row = line.find("row"); row != line.end() && row->is_object()) {
         JournalRowEnd end;
-        end.row = static_cast<int>(Number(*row, "index", -1));
-        if (end.row < 0) return;
+        const auto index = RowIndex(*row, lineNumber, contents);
+        if (!index) return;
+        end.row = *index;
+        end.line = lineNumber;
         end.status = Text(*row, "status");
         end.reason = Text(*row, "reason");
         end.cells = Texts(*row, "cells");
         if (auto outputs = row->find("outputs"); outputs != row->end() && outputs->is_array()) {
             for (const auto& output : *outputs) {
-                if (output.is_object())
-                    end.outputs.push_back({Text(output, "path"), Number(output, "size", -1)});
+                if (output.is_object()) end.outputs.push_back(OutputOf(output));
             }
         }
         if (end.status == status::kDone) ++contents.completions[end.row];
         contents.ends[end.row] = std::move(end);
+    } else if (auto commit = line.find("commit"); commit != line.end() && commit->is_object()) {
+        const auto index = RowIndex(*commit, lineNumber, contents);
+        if (!index) return;
+        contents.commits.push_back({*index, OutputOf(*commit), lineNumber});
     }
 }
 
@@ -156,9 +197,7 @@ std::string PlanLine(const std::string& tool, const std::vector<JournalPlannedRo
 
 std::string RowEndLine(const JournalRowEnd& end) {
     Json outputs = Json::array();
-    for (const auto& output : end.outputs) {
-        outputs.push_back({{"path", output.path}, {"size", output.size}});
-    }
+    for (const auto& output : end.outputs) outputs.push_back(OutputJson(output));
     return Dump({{"row",
                   {{"index", end.row},
                    {"status", end.status},
@@ -167,25 +206,33 @@ std::string RowEndLine(const JournalRowEnd& end) {
                    {"outputs", std::move(outputs)}}}});
 }
 
+std::string CommitLine(const JournalCommit& commit) {
+    Json line = OutputJson(commit.output);
+    line["index"] = commit.row;
+    return Dump({{"commit", std::move(line)}});
+}
+
 JournalContents ReadJournalText(std::string_view text) {
     JournalContents contents;
     std::size_t start = 0;
+    int lineNumber = 0;
     while (start < text.size()) {
         const std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) break;  // torn: its write never finished
+        ++lineNumber;
         Json line = Json::parse(text.substr(start, end - start), nullptr, false);
-        if (!line.is_discarded()) ReadLine(line, contents);
+        if (!line.is_discarded()) ReadLine(line, lineNumber, contents);
         start = end + 1;
         contents.wholeBytes = start;
     }
     return contents;
 }
 
-std::optional<JournalContents> ReadJournal(const std::string& path) {
-    std::ifstream file(platform::FilePath(path), std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return ReadJournalText(text);
+std::optional<JournalContents> ReadJournal(const std::string& path, std::string* reason) {
+    // Anything in the state folder may have been put there by another program of the user's.
+    auto text = platform::ReadOwnRegularFile(path, reason);
+    if (!text) return std::nullopt;
+    return ReadJournalText(*text);
 }
 
 std::string JournalFolder() {
@@ -199,7 +246,10 @@ std::vector<std::string> ListJournals(const std::string& folder) {
     for (fs::directory_iterator it(platform::FilePath(folder), error), end; !error && it != end;
          it.increment(error)) {
         const std::string name = platform::PathText(it->path().filename());
-        if (name.size() > 6 && name.ends_with(".jsonl") && name[0] != '.') names.push_back(name);
+        if (name.size() <= 6 || !name.ends_with(".jsonl") || name[0] == '.') continue;
+        // The entry itself: a link, a FIFO or a folder of that name is no journal of ours.
+        std::error_code kind;
+        if (!it->is_symlink(kind) && it->is_regular_file(kind)) names.push_back(name);
     }
     // The names begin with the time of their batch's start.
     std::sort(names.rbegin(), names.rend());
@@ -215,7 +265,7 @@ bool JournalBusy(const std::string& path) {
 void PruneJournals(const std::string& folder, int keep) {
     const auto journals = ListJournals(folder);
     for (std::size_t i = static_cast<std::size_t>(std::max(keep, 0)); i < journals.size(); ++i) {
-        if (JournalBusy(journals[i])) continue;
+        if (JournalBusy(journals[i]) || !platform::OwnedByCurrentUser(journals[i])) continue;
         std::error_code error;
         fs::remove(platform::FilePath(journals[i]), error);
     }
@@ -299,9 +349,12 @@ std::unique_ptr<BatchJournal> BatchJournal::Reopen(const std::string& path, std:
         return nullptr;
     }
     // Read only once the lock is held: nobody appends any more.
-    auto contents = ReadJournal(path);
+    auto contents = ReadJournal(path, &reason);
     if (!contents || !contents->hasBatch) {
-        if (error) *error = "无法读取批处理日志：" + path;
+        if (error) {
+            *error = "无法读取批处理日志：" + path;
+            if (!contents) *error += "（" + reason + "）";
+        }
         return nullptr;
     }
     std::error_code cut;
@@ -340,6 +393,17 @@ void BatchJournal::RowEnded(const JournalRowEnd& end) {
         std::lock_guard lock(mutex_);
         if (removed_) return;
         WriteLine(line);
+        ++unsynced_;
+    }
+    wake_.notify_one();
+}
+
+void BatchJournal::Committing(const JournalCommit& commit) {
+    const std::string line = CommitLine(commit);
+    {
+        std::lock_guard lock(mutex_);
+        if (removed_) return;
+        file_->Append(line);
         ++unsynced_;
     }
     wake_.notify_one();

@@ -28,9 +28,18 @@ JournalRowEnd EndOf(ProcessingContext& context, int row) {
     end.status = task.cells[kStatus];
     end.reason = task.note;
     end.cells.assign(task.cells.begin(), task.cells.end());
-    for (auto& path : PlannedPaths(context, row, task.cells[kVideoPath])) {
-        const long long size = RegularFileSize(path);
-        end.outputs.push_back({std::move(path), size});
+    // The names the row's commits really gave (after any " (n)"), each with the file as it was
+    // written: what a resume may take for the row's own, and nothing else.
+    for (const auto& path : task.outputs) {
+        JournalOutput output{path, -1};
+        if (const auto id = LookUpFileId(path); id && id->regular) {
+            output.size = id->size;
+            output.identified = true;
+            output.device = id->device;
+            output.inode = id->inode;
+            output.modified = id->modified;
+        }
+        end.outputs.push_back(std::move(output));
     }
     return end;
 }
@@ -41,6 +50,7 @@ void ShowJournalRow(ProcessingContext& context, int row, const JournalRowEnd& en
         context.list.SetBatchCell(row, column, end.cells[static_cast<std::size_t>(column)]);
     }
     context.list.SetBatchNote(row, end.reason);
+    for (const auto& output : end.outputs) context.list.AddBatchOutput(row, output.path);
 }
 
 }  // namespace
@@ -60,21 +70,21 @@ std::vector<JournalPlannedRow> JournalPlanOf(ProcessingContext& context) {
     return plan;
 }
 
-void UseJournalPlan(ProcessingContext& context, const JournalContents& journal) {
-    std::vector<RowOutputs> plan;
-    plan.reserve(journal.rows.size());
-    for (const auto& row : journal.rows) {
-        // What stands at each planned path now is what this run may replace: an earlier
-        // result of the batch, or what the first run would have replaced.
-        RowOutputs outputs{row.input, row.outputs, {}, {}, {}};
-        for (const auto& path : row.outputs) outputs.found.push_back(LookUpFileId(path));
-        plan.push_back(std::move(outputs));
-    }
+std::string UseJournalPlan(ProcessingContext& context, const BatchJournal& journal) {
+    auto plan = context.outputs.Take();
+    std::string refusal = ResumePlan(journal.Earlier(), journal.Path(), plan);
     context.outputs.Set(std::move(plan));
+    return refusal;
 }
 
 BatchRunner::Worker JournalledWorker(ProcessingContext& context, BatchJournal& journal,
                                      std::vector<RowResume> resume, BatchRunner::Worker worker) {
+    // Every commit of the batch is written down before its rename.
+    context.outputs.SetWitness([&journal](int row, const std::string& planned,
+                                          const FileId& written) {
+        journal.Committing(
+            {row, {planned, written.size, true, written.device, written.inode, written.modified}});
+    });
     auto decisions = std::make_shared<const std::vector<RowResume>>(std::move(resume));
     return [&context, &journal, decisions, worker = std::move(worker)](int rowNumber) {
         const int row = rowNumber - 1;

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/file_path.h"
 #include "platform/file_system.h"
@@ -146,7 +147,9 @@ std::vector<RowOutputs> PlanOutputs(std::vector<PlanRow> rows,
         }
         return std::nullopt;
     };
+    constexpr std::size_t kNotAFile = static_cast<std::size_t>(-1);
     auto words = [](std::size_t holder) {
+        if (holder == kNotAFile) return std::string("已有的文件夹或特殊文件");
         return holder == 0 ? std::string("本批次的输入文件")
                            : "第 " + std::to_string(holder) + " 行的输出";
     };
@@ -169,12 +172,19 @@ std::vector<RowOutputs> PlanOutputs(std::vector<PlanRow> rows,
         for (const auto& wanted : rows[r].wanted) {
             std::string path = wanted;
             Seen seen = look(path);
-            auto holder = holderOf(seen);
+            // Only a file of data can be an earlier result: a folder, a FIFO or a socket at the
+            // name is someone else's, and keeps it.
+            auto heldBy = [&](const Seen& at) -> std::optional<std::size_t> {
+                if (auto holder = holderOf(at)) return holder;
+                if (at.found && !at.found->regular) return kNotAFile;
+                return std::nullopt;
+            };
+            auto holder = heldBy(seen);
             const std::string firstHolder = holder ? words(*holder) : std::string();
             for (int number = 2; holder; ++number) {
                 path = NumberedPath(wanted, number);
                 seen = look(path);
-                holder = holderOf(seen);
+                holder = heldBy(seen);
             }
             if (path != wanted) {
                 outputs.notes.push_back(FileName(rows[r].source) + " 的输出 " + FileName(wanted) +
@@ -199,7 +209,24 @@ void PlannedOutputs::Set(std::vector<RowOutputs> rows) {
 }
 
 void PlannedOutputs::Clear() {
-    Set({});
+    std::lock_guard lock(mutex_);
+    rows_.clear();
+    witness_ = nullptr;
+}
+
+void PlannedOutputs::SetWitness(CommitWitness witness) {
+    std::lock_guard lock(mutex_);
+    witness_ = std::move(witness);
+}
+
+PlannedOutputs::CommitWitness PlannedOutputs::Witness() const {
+    std::lock_guard lock(mutex_);
+    return witness_;
+}
+
+std::vector<RowOutputs> PlannedOutputs::Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(rows_, {});
 }
 
 std::optional<std::string> PlannedOutputs::For(int row, const std::string& source,

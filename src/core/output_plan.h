@@ -48,8 +48,9 @@ struct RowOutputs {
 // The outputs of every row of a batch, fixed before it starts. A wanted path is taken, and
 // numbered, when it is any input of the batch (the rows' sources and `otherInputs`, compared by
 // device and inode) or another row's output (compared by the folder's identity and the name);
-// earlier rows keep their names. A file at a wanted path that is no input (left by an earlier
-// run) is replaced as usual. Pure apart from `lookup`.
+// earlier rows keep their names. Anything at a wanted path that is not a file of data (a folder,
+// a FIFO, a socket) keeps its name too. A file of data at a wanted path that is no input (left by
+// an earlier run) is replaced as usual. Pure apart from `lookup`.
 std::vector<RowOutputs> PlanOutputs(std::vector<PlanRow> rows,
                                     const std::vector<std::string>& otherInputs,
                                     const FileIdLookup& lookup = LookUpFileId);
@@ -65,8 +66,19 @@ std::string NumberedPath(const std::string& path, int number);
 // asks for its row and gets nothing when the row is not the one planned (the list changed).
 class PlannedOutputs {
   public:
+    // Told of every planned output just before its commit renames it: the row, the planned path
+    // and the file about to take the name (a journal records it, so that the file is known as
+    // the row's own whatever happens next).
+    using CommitWitness =
+        std::function<void(int row, const std::string& planned, const FileId& written)>;
+
     void Set(std::vector<RowOutputs> rows);
+    // Forgets the plan and the witness.
     void Clear();
+    void SetWitness(CommitWitness witness);
+    CommitWitness Witness() const;
+    // The plan, handed over (a resume checks it and sets it again); empty afterwards.
+    std::vector<RowOutputs> Take();
     std::optional<std::string> For(int row, const std::string& source,
                                    std::size_t output = 0) const;
     // Whether `path` is an output the plan gave the row, and then in `found` the file that stood
@@ -78,6 +90,7 @@ class PlannedOutputs {
   private:
     mutable std::mutex mutex_;
     std::vector<RowOutputs> rows_;
+    CommitWitness witness_;
 };
 
 }  // namespace vantaro::core

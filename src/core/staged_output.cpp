@@ -117,7 +117,8 @@ StagedOutput::StagedOutput(std::string finalPath, std::optional<FileId> replacea
     : planned_(finalPath),
       final_(std::move(finalPath)),
       temporary_(TemporaryOutputPath(final_)),
-      replaceable_(replaceable) {}
+      // Only a file of data can be an earlier result; anything else keeps its name.
+      replaceable_(replaceable && replaceable->regular ? replaceable : std::nullopt) {}
 
 StagedOutput::~StagedOutput() {
     Discard();
@@ -128,6 +129,7 @@ StagedOutput::StagedOutput(StagedOutput&& other) noexcept
       final_(std::move(other.final_)),
       temporary_(std::move(other.temporary_)),
       replaceable_(other.replaceable_),
+      witness_(std::move(other.witness_)),
       pending_(other.pending_) {
     other.pending_ = false;
 }
@@ -139,6 +141,7 @@ StagedOutput& StagedOutput::operator=(StagedOutput&& other) noexcept {
         final_ = std::move(other.final_);
         temporary_ = std::move(other.temporary_);
         replaceable_ = other.replaceable_;
+        witness_ = std::move(other.witness_);
         pending_ = other.pending_;
         other.pending_ = false;
     }
@@ -152,6 +155,10 @@ bool StagedOutput::Commit(std::string* error) {
         pending_ = false;
         return true;
     };
+    // The file keeps its identity through the rename (the same file, the same time and size).
+    if (witness_) {
+        if (const auto written = LookUpFileId(temporary_)) witness_(planned_, *written);
+    }
     // The file the plan saw, an earlier result, is replaced as always, in one step, so a reader
     // never sees a half file; only while it is still that file, so a file another program put
     // there meanwhile is kept and the output takes a free name below.
@@ -191,8 +198,15 @@ void StagedOutput::Discard() {
 
 StagedOutput StageRowOutput(const PlannedOutputs& plan, int row, const std::string& finalPath) {
     std::optional<FileId> found;
-    if (plan.Planned(row, finalPath, &found)) return StagedOutput(finalPath, found);
-    return StagedOutput(finalPath);
+    if (!plan.Planned(row, finalPath, &found)) return StagedOutput(finalPath);
+    StagedOutput staged(finalPath, found);
+    if (auto witness = plan.Witness()) {
+        staged.SetWitness(
+            [row, witness = std::move(witness)](const std::string& planned, const FileId& written) {
+                witness(row, planned, written);
+            });
+    }
+    return staged;
 }
 
 std::string TakenNameNote(const StagedOutput& committed) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,12 @@ class StagedOutput {
     // The rename; false (and error filled) when it failed, the temporary file then stays
     // staged and is removed with this object.
     bool Commit(std::string* error = nullptr);
+    // Told of the file about to take the final name, just before the rename (see
+    // PlannedOutputs::CommitWitness).
+    void SetWitness(
+        std::function<void(const std::string& planned, const FileId& written)> witness) {
+        witness_ = std::move(witness);
+    }
     void Discard();
 
   private:
@@ -55,6 +62,7 @@ class StagedOutput {
     std::string final_;
     std::string temporary_;
     std::optional<FileId> replaceable_;
+    std::function<void(const std::string&, const FileId&)> witness_;
     bool pending_ = true;
 };
 

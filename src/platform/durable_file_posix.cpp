@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,11 +23,27 @@ AppendOnlyFile::~AppendOnlyFile() {
 
 std::unique_ptr<AppendOnlyFile> AppendOnlyFile::Open(const std::string& path, bool create,
                                                      std::string* error) {
-    int flags = O_WRONLY | O_APPEND | O_CLOEXEC;
+    // Never waits (a FIFO at the name would hold the open until a reader came) and follows no
+    // link; only the user's own file of data is appended to.
+    int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
     if (create) flags |= O_CREAT | O_EXCL;
     const int fd = ::open(path.c_str(), flags, 0600);
     if (fd < 0) {
         if (error) *error = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info {};
+    const char* refusal = nullptr;
+    if (::fstat(fd, &info) != 0) {
+        refusal = "无法查看";
+    } else if (!S_ISREG(info.st_mode)) {
+        refusal = "不是普通文件";
+    } else if (info.st_uid != ::geteuid()) {
+        refusal = "属于另一个用户";
+    }
+    if (refusal) {
+        ::close(fd);
+        if (error) *error = refusal;
         return nullptr;
     }
     auto handle = std::make_unique<Handle>();

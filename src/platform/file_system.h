@@ -31,6 +31,12 @@ inline bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
 // runs as. False when it cannot be looked at.
 bool OwnedByCurrentUser(const std::string& path);
 
+// The whole content of a file of data that belongs to the user this program runs as: nothing,
+// with the reason in `reason`, for anything else (a FIFO, a device, a folder, a link, another
+// user's file). Never waits for a writer.
+std::optional<std::string> ReadOwnRegularFile(const std::string& path,
+                                              std::string* reason = nullptr);
+
 // Creates an empty file that must not exist yet and closes it: empty text when it was made,
 // otherwise the system's reason.
 std::string CreateNewFile(const std::string& path);

@@ -33,6 +33,47 @@ bool OwnedByCurrentUser(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0 && info.st_uid == ::geteuid();
 }
 
+std::optional<std::string> ReadOwnRegularFile(const std::string& path, std::string* reason) {
+    // Opened without waiting (a FIFO would hold the open until a writer came) and without
+    // following a link; then the open file itself is looked at, so that nothing can be swapped
+    // in between the look and the read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (reason) *reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat info {};
+    std::string why;
+    if (::fstat(fd, &info) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        why = "不是普通文件";
+    } else if (info.st_uid != ::geteuid()) {
+        why = "属于另一个用户";
+    }
+    std::string text;
+    if (why.empty()) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                text.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                why = std::strerror(errno);
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    if (!why.empty()) {
+        if (reason) *reason = why;
+        return std::nullopt;
+    }
+    return text;
+}
+
 std::string CreateNewFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return std::strerror(errno);
@@ -61,8 +102,12 @@ RenameResult RenameFailure(int code) {
 // and the hidden name goes afterwards.
 RenameResult LinkAndUnlink(const std::string& from, const std::string& to) {
     if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return {RenameOutcome::Done, {}};
+        if (::unlink(from.c_str()) == 0) return {RenameOutcome::Done, {}};
+        // The hidden name could not go: the new name (the same file) goes again rather than
+        // leave the output under two names, and the commit fails.
+        const int code = errno;
+        ::unlink(to.c_str());
+        return RenameFailure(code);
     }
     const int code = errno;
     if (code != EPERM && code != ENOTSUP && code != EOPNOTSUPP && code != EXDEV && code != ENOSYS) {
@@ -106,16 +151,24 @@ RenameResult ReplaceIfUnchanged(const std::string& from, const std::string& to,
                                 const FileIdentity& expected) {
 #ifdef RENAME_EXCHANGE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
-        // `from` now names what stood at `to`: the expected file goes, any other goes back.
+        // `from` now names what stood at `to`: the expected file goes, any other goes back. The
+        // entry itself is looked at (a link to the expected file is someone else's), and only a
+        // file of data is ever the expected one.
         struct stat info {};
-        if (::stat(from.c_str(), &info) == 0 && SameIdentity(IdentityOf(info), expected)) {
-            ::unlink(from.c_str());
-            return {RenameOutcome::Done, {}};
+        const bool expectedThere = ::lstat(from.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                                   SameIdentity(IdentityOf(info), expected);
+        int unlinkCode = 0;
+        if (expectedThere) {
+            if (::unlink(from.c_str()) == 0) return {RenameOutcome::Done, {}};
+            unlinkCode = errno;
         }
-        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
-            return {RenameOutcome::TargetExists, {}};
+        // Swapped back: the other file, or the expected one that could not go, holds its name
+        // again, and the output is still at `from`.
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0) {
+            return {RenameOutcome::Failed, std::strerror(errno)};
         }
-        return {RenameOutcome::Failed, std::strerror(errno)};
+        if (unlinkCode != 0) return RenameFailure(unlinkCode);
+        return {RenameOutcome::TargetExists, {}};
     }
     const int code = errno;
     // Nothing at `to` to exchange with: the expected file is gone.
@@ -125,8 +178,11 @@ RenameResult ReplaceIfUnchanged(const std::string& from, const std::string& to,
     // rename, where another program could slip in between.
     if (code != EINVAL && code != ENOSYS && code != ENOTSUP) return RenameFailure(code);
 #endif
-    const auto now = IdentifyFile(to);
-    if (!now || !SameIdentity(*now, expected)) return {RenameOutcome::TargetExists, {}};
+    struct stat now {};
+    if (::lstat(to.c_str(), &now) != 0 || !S_ISREG(now.st_mode) ||
+        !SameIdentity(IdentityOf(now), expected)) {
+        return {RenameOutcome::TargetExists, {}};
+    }
     if (::rename(from.c_str(), to.c_str()) == 0) return {RenameOutcome::Done, {}};
     return RenameFailure(errno);
 }

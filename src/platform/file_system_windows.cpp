@@ -34,6 +34,39 @@ bool OwnedByCurrentUser(const std::string& path) {
     return ::GetFileAttributesW(FilePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::optional<std::string> ReadOwnRegularFile(const std::string& path, std::string* reason) {
+    // The state folder is under the user's profile (see OwnedByCurrentUser); a link or a device
+    // there is still refused, and the open never waits.
+    HANDLE file = ::CreateFileW(FilePath(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        if (reason) *reason = SystemMessage(::GetLastError());
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    std::string why;
+    if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes &
+         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        why = "不是普通文件";
+    }
+    std::string text;
+    if (why.empty()) {
+        char buffer[65536];
+        DWORD read = 0;
+        while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+            text.append(buffer, read);
+        }
+    }
+    ::CloseHandle(file);
+    if (!why.empty()) {
+        if (reason) *reason = why;
+        return std::nullopt;
+    }
+    return text;
+}
+
 std::string CreateNewFile(const std::string& path) {
     HANDLE file = ::CreateFileW(FilePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -73,7 +106,9 @@ RenameResult ReplaceIfUnchanged(const std::string& from, const std::string& to,
                                 const FileIdentity& expected) {
     // Windows has no exchange of two names in one step: the look, then the replacing move.
     const auto now = IdentifyFile(to);
-    if (!now || !SameIdentity(*now, expected)) return {RenameOutcome::TargetExists, {}};
+    if (!now || !now->regular || !SameIdentity(*now, expected)) {
+        return {RenameOutcome::TargetExists, {}};
+    }
     if (::MoveFileExW(FilePath(from).c_str(), FilePath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         return {RenameOutcome::Done, {}};
     }

@@ -1,7 +1,9 @@
 #include "shell/journal_offer.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
@@ -25,7 +27,7 @@ namespace {
 // The journal's rows as the list shows them: those done with the cells they ended with.
 std::vector<core::ProcessingTask> ListRows(const core::JournalContents& journal) {
     std::vector<core::ProcessingTask> rows = core::JournalListRows(journal);
-    const auto decisions = core::DecideResume(journal, core::RegularFileSize);
+    const auto decisions = core::DecideResume(journal);
     for (std::size_t r = 0; r < rows.size() && r < decisions.size(); ++r) {
         if (decisions[r].action != core::RowResume::Action::Done) continue;
         const core::JournalRowEnd& end = journal.ends.at(static_cast<int>(r));
@@ -80,6 +82,13 @@ void JournalOffer::Offer() {
     if (journals.isEmpty()) return;
     const QString journal = journals.front();
     const std::string path = journal.toStdString();
+    // The list is a file of the user's config folder that anything could have written: only a
+    // journal of the program's own folder is offered.
+    const std::string folder = core::JournalFolder();
+    if (folder.empty() || QDir::cleanPath(QFileInfo(journal).absolutePath()) !=
+                              QDir::cleanPath(QString::fromStdString(folder))) {
+        return;
+    }
     // Another start of the program, or the command line, is finishing it now.
     if (core::JournalBusy(path)) return;
     const auto contents = core::ReadJournal(path);
@@ -119,8 +128,8 @@ void JournalOffer::Accept(const QString& journal) {
         return services_.notify(
             {"批处理日志中的命令无法继续：" + earlier.batch.command, core::NoticeIcon::Error});
     }
-    // The hidden files of the run that was cut short.
-    core::RemoveLeftStagedFiles(earlier);
+    // The hidden files of the run that was cut short go once the journal is checked against the
+    // batch's plan, at the start.
     for (const auto& [control, value] : ControlsOfArguments(*operation, earlier.batch.arguments)) {
         if (auto* widget = Control<QWidget>(&window_, control.c_str())) {
             SetControlValue(widget, QString::fromStdString(value));

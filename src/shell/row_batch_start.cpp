@@ -54,6 +54,11 @@ bool StartRowBatch(ShellServices& services, QWidget* owner, const QList<QWidget*
     core::ProcessingContext& context = services.context;
     const int jobs = static_cast<int>(context.controls.Number(core::kRowsAtOnceControl, 1));
     auto journalled = window_journal::Wrap(context, std::move(worker));
+    if (!journalled.refusal.empty()) {
+        SetLocked(controls, false);
+        services.notify({journalled.refusal, core::NoticeIcon::Error});
+        return false;
+    }
     const bool started =
         core::StartProcessingBatch(context, std::move(journalled.worker), jobs < 1 ? 1 : jobs,
                                    [guard, controls, ended = std::move(ended),

@@ -114,13 +114,14 @@ JournalledBatch Wrap(core::ProcessingContext& context, core::BatchRunner::Worker
     if (next.resume) {
         live->journal = std::move(next.resume);
         live->resumed = true;
-        const core::JournalContents& earlier = live->journal->Earlier();
-        core::UseJournalPlan(context, earlier);
-        decisions = core::DecideResume(earlier, core::RegularFileSize);
+        // The journal is only a wish list for the planner's own plan, as for the command line.
+        std::string refusal = core::UseJournalPlan(context, *live->journal);
+        if (!refusal.empty()) return {{}, {}, {}, std::move(refusal)};
+        decisions = core::DecideResume(live->journal->Earlier());
     } else if (operation && context.controls.Checked(kRememberControl)) {
         live->journal = Begin(context, *operation);
     }
-    if (!live->journal) return {std::move(worker), {}, {}};
+    if (!live->journal) return {std::move(worker), {}, {}, {}};
     live->rows = context.list.BatchRowCount();
 
     auto journalled =
@@ -133,7 +134,8 @@ JournalledBatch Wrap(core::ProcessingContext& context, core::BatchRunner::Worker
     };
     // A batch whose every row is done needs no journal; any other keeps it for a resume, and
     // lets go of its lock so that the command line can take it up while the window stays open.
-    auto ended = [live] {
+    auto ended = [&context, live] {
+        context.outputs.SetWitness(nullptr);
         if (live->rows > 0 && live->done == live->rows) {
             live->journal->Remove();
         } else {
@@ -141,12 +143,13 @@ JournalledBatch Wrap(core::ProcessingContext& context, core::BatchRunner::Worker
         }
         live->journal.reset();
     };
-    auto notStarted = [live] {
+    auto notStarted = [&context, live] {
+        context.outputs.SetWitness(nullptr);
         // A new journal of a batch that never ran tells nothing; a resumed one stays as it was.
         if (!live->resumed) live->journal->Remove();
         live->journal.reset();
     };
-    return {std::move(counted), std::move(ended), std::move(notStarted)};
+    return {std::move(counted), std::move(ended), std::move(notStarted), {}};
 }
 
 QStringList WindowJournals() {

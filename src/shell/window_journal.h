@@ -36,11 +36,13 @@ void ResumeNext(std::unique_ptr<core::BatchJournal> journal);
 void DropResume();
 
 // A batch about to start, journalled: the worker that writes each row's end, and what runs when
-// the batch has ended (keeps or removes the journal) or did not start at all.
+// the batch has ended (keeps or removes the journal) or did not start at all. A resumed journal
+// that asks for what the planner would not give is refused: no worker, and `refusal` says why.
 struct JournalledBatch {
     core::BatchRunner::Worker worker;
     std::function<void()> ended;
     std::function<void()> notStarted;
+    std::string refusal;
 };
 // Wraps the worker of the batch about to start when "记住设置" is on and the batch is one the
 // command line can resume; otherwise the worker is left as it is.

@@ -3,6 +3,7 @@
 // hidden file is left, and the journal always reads.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -111,8 +112,8 @@ TEST_F(CliResume, EveryKillMomentFinishesLikeABatchThatNeverStopped) {
     EXPECT_TRUE(!fs::exists(journals) || fs::is_empty(journals))
         << "a finished batch keeps no journal";
 
-    const char* moments[] = {"listing",     "planning",        "tool-output:2",   "rename:2",
-                             "row-ended:2", "journal-write:2", "journal-write:3", "rename:1"};
+    const char* moments[] = {"tool-output:2",   "rename:2",        "row-ended:2",
+                             "journal-write:2", "journal-write:3", "rename:1"};
     for (std::size_t i = 0; i < std::size(moments); ++i) {
         const char* moment = moments[i];
         SCOPED_TRACE(moment);
@@ -177,9 +178,9 @@ TEST_F(CliResume, RowsWhoseInputChangedSaySoAndTheRestAreReportedFromTheJournal)
     // One row at a time, so that the kill after the second row leaves the third unstarted.
     fs::current_path(dir.Path());
     ASSERT_TRUE(KillAt({test::Cli(), "convert", "--jobs", "1", "--out", "out", "videos"},
-                       "planning", output));
+                       "row-ended:2", output))
+        << output;
     fs::current_path(fs::temp_directory_path());
-    ASSERT_TRUE(KillAt({test::Cli(), "resume"}, "row-ended:2", output)) << output;
     fs::remove(dir / "videos/c.mp4");
     { std::ofstream(dir / "videos/b.mp4", std::ios::app) << "longer"; }
 
@@ -193,6 +194,85 @@ TEST_F(CliResume, RowsWhoseInputChangedSaySoAndTheRestAreReportedFromTheJournal)
     EXPECT_NE(resumed.output.find("输入文件已不存在"), std::string::npos) << resumed.output;
     // Kept, to be resumed once the inputs are back.
     EXPECT_EQ(core::ListJournals(journals).size(), 1u);
+}
+
+// A batch stopped before its plan exists (Ctrl+C, a kill, while listing or planning) leaves no
+// journal: there is nothing a resume could go on with. An older version's journal of that kind
+// is shown as not resumable and passed over.
+TEST_F(CliResume, ABatchStoppedBeforeItsPlanLeavesNothingToResume) {
+    for (const char* moment : {"listing", "planning"}) {
+        for (const int signal : {SIGINT, SIGKILL}) {
+            SCOPED_TRACE(std::string(moment) + " " + std::to_string(signal));
+            // With --json: the rows a stop prints are read.
+            std::vector<std::string> convert = {test::Cli(), "convert", "--out", dir / "out",
+                                                dir / "videos"};
+            if (signal == SIGINT) convert.insert(convert.begin() + 2, "--json");
+            test::ScopedEnvironment pause("VANTARO_TEST_PAUSE", moment);
+            std::string error;
+            auto cli = platform::ChildProcess::Spawn(convert, {}, &error);
+            ASSERT_TRUE(cli) << error;
+            std::string output;
+            ASSERT_TRUE(ReadUntilPaused(*cli, output)) << output;
+            ::kill(static_cast<pid_t>(cli->Pid()), signal);
+            char buffer[4096];
+            for (long n; (n = cli->Read(buffer, sizeof buffer, 10000)) > 0;) {
+                output.append(buffer, static_cast<std::size_t>(n));
+            }
+            cli->Wait();
+            EXPECT_TRUE(core::ListJournals(journals).empty());
+            // Rows that never began are shown stopped, never without a status.
+            EXPECT_EQ(output.find("\"状态\":\"\""), std::string::npos) << output;
+            if (signal == SIGINT) {
+                EXPECT_NE(output.find("\"状态\":\"已停止\""), std::string::npos) << output;
+            }
+        }
+    }
+    fs::create_directories(journals);
+    const std::string unplanned = journals + "/20260101-000000.000-1.jsonl";
+    std::ofstream(unplanned) << core::BatchLine({"convert", {"videos"}, dir.Path().string()}, 1);
+    auto list = test::RunProgramStdout({"timeout", "20", test::Cli(), "resume", "--list"});
+    EXPECT_EQ(list.exitCode, 0) << list.output;
+    EXPECT_NE(list.output.find(unplanned), std::string::npos) << list.output;
+    EXPECT_EQ(list.output.find("可继续"), std::string::npos) << list.output;
+    auto resumed = test::RunProgram({"timeout", "20", test::Cli(), "resume"});
+    EXPECT_EQ(resumed.exitCode, 2) << resumed.output;
+    EXPECT_NE(resumed.output.find(unplanned), std::string::npos) << resumed.output;
+    EXPECT_FALSE(fs::exists(dir / "out/已转码/a.mp4")) << resumed.output;
+}
+
+// Anything in the journal folder may be another program's: a FIFO, an empty or a foreign file
+// named like a journal never holds the program (nothing opened waits), is said and passed over,
+// and does not keep a plain `resume` from the newest journal that can go on.
+TEST_F(CliResume, AFifoOrAnEmptyJournalNeitherHangsNorHidesAnOlderOne) {
+    std::string output;
+    ASSERT_TRUE(
+        KillAt({test::Cli(), "convert", "--jobs", "1", "--out", dir / "out", dir / "videos"},
+               "row-ended:1", output))
+        << output;
+    const std::string journal = core::ListJournals(journals).at(0);
+    const std::string fifo = journals + "/99999999-fifo.jsonl";
+    const std::string empty = journals + "/99999998-empty.jsonl";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream{empty};
+
+    auto list = test::RunProgramStdout({"timeout", "20", test::Cli(), "resume", "--list"});
+    EXPECT_EQ(list.exitCode, 0) << list.output;
+    EXPECT_NE(list.output.find(journal), std::string::npos) << list.output;
+    EXPECT_NE(list.output.find("可继续"), std::string::npos) << list.output;
+    auto named = test::RunProgram({"timeout", "20", test::Cli(), "resume", fifo});
+    EXPECT_EQ(named.exitCode, 2) << named.output;
+    EXPECT_NE(named.output.find(fifo), std::string::npos) << named.output;
+
+    auto resumed = test::RunProgramStdout({"timeout", "60", test::Cli(), "resume", "--json"});
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.output;
+    int done = 0;
+    for (std::size_t at = 0;
+         (at = resumed.output.find("\"状态\":\"完成\"", at)) != std::string::npos; ++at)
+        ++done;
+    EXPECT_EQ(done, 3) << resumed.output;
+    // The FIFO and the empty file are someone else's: they stay.
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::exists(empty));
 }
 
 }  // namespace vantaro

@@ -11,6 +11,7 @@
 #include "cluster/slurm_commands.h"
 #include "cluster/step_plan.h"
 #include "core/control_values.h"
+#include "core/drop_import.h"
 #include "core/processing_context.h"
 #include "operations/conversion.h"
 #include "operations/effect_recipes.h"
@@ -464,6 +465,38 @@ TEST(RowSteps, AChainThatFailsKeepsTheWorkBeforeTheFailedStep) {
     EXPECT_NE(reason.find("first 1 steps"), std::string::npos) << reason;
     EXPECT_NEAR(test::Probe(out).duration, 1.0, 0.2);
     EXPECT_FALSE(std::filesystem::exists(middle));
+}
+
+// A row run again after its first run failed on a broken input (slurm-resume, once the input is
+// mended) shows the size of the input it ran on, not the size the batch was submitted with.
+TEST(RunRow, ARowShowsTheSizeOfTheInputItRanOn) {
+    if (test::Ffmpeg().empty()) GTEST_SKIP() << "ffmpeg is not installed";
+    test::TempDir dir;
+    const std::string input = dir / "a.mp4";
+    const std::string output = dir / "a.mkv";
+    ASSERT_TRUE(test::MakeClip(input, 1, 64, 48, false));
+    cluster::BatchManifest manifest;
+    manifest.operation = "convert";
+    // Submitted while the input was empty.
+    cluster::ManifestRow row{Task(dir.Path().string(), "a.mp4"), {}};
+    row.task.cells[core::kFileSize] = core::FileSizeText(0);
+    row.steps.push_back(Step({"ffmpeg", "-i", input, output}, output, 3));
+    manifest.rows.push_back(row);
+    std::string error;
+    const auto text = cluster::ManifestJson(manifest, &error);
+    ASSERT_TRUE(text) << error;
+    const std::string job = dir / "job";
+    std::filesystem::create_directories(cluster::JobFile(job, cluster::job_files::kResults));
+    ASSERT_TRUE(cluster::WriteFileAtomically(job + "/manifest.json", *text, &error)) << error;
+
+    test::ScopedEnvironment tool("VANTARO_FFMPEG", test::Ffmpeg());
+    const auto run = test::RunProgram({test::Cli(), "run-row", job + "/manifest.json", "0"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto result = cluster::ReadRowResult(job, 0);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->task.cells[core::kStatus], "完成");
+    EXPECT_EQ(result->task.cells[core::kFileSize],
+              core::FileSizeText(std::filesystem::file_size(input)));
 }
 
 }  // namespace vantaro

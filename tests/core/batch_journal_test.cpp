@@ -91,20 +91,160 @@ TEST(DecideResume, RunsAgainWhatIsNotDoneOrNoLongerThereAndSaysWhenAnInputChange
     for (const Case& c : cases) {
         JournalContents journal = TwoRowPlan();
         if (c.end) journal.ends[0] = *c.end;
-        auto decisions = DecideResume(journal, [&](const std::string& path) -> long long {
-            auto it = c.files.find(path);
-            return it == c.files.end() ? -1 : it->second;
-        });
+        auto decisions =
+            DecideResume(journal, [&](const std::string& path) -> std::optional<FileId> {
+                auto it = c.files.find(path);
+                if (it == c.files.end()) return std::nullopt;
+                return FileId{1, 2, 3, it->second, true};
+            });
         ASSERT_EQ(decisions.size(), 2u) << c.name;
         EXPECT_EQ(decisions[0].action, c.action) << c.name;
         EXPECT_NE(decisions[0].reason.find(c.reason), std::string::npos)
             << c.name << decisions[0].reason;
     }
-    // No plan yet (stopped while listing or planning): the batch starts over.
+    // No plan (an older version's journal, stopped while listing or planning): nothing to decide.
     EXPECT_TRUE(
         DecideResume(ReadJournalText(BatchLine({"clip", {}, "/"}, 1)), [](const std::string&) {
-            return 1LL;
+            return FileId{1, 2, 3, 1, true};
         }).empty());
+}
+
+// A journal is outside input: resume checks every name it asks for against the planner's plan of
+// its rows, refuses a line that asks for anything else (naming the line), and lets an output
+// replace only the very file its row recorded as written; anything else at a planned name is
+// someone else's.
+TEST(ResumePlan, TheJournalIsOnlyAWishListForThePlannersNames) {
+    const JournalOutput ownA{"/o/a.mkv", 7, true, 1, 20, 300};
+    const FileId ownAFile{1, 20, 300, 7, true};
+    struct Case {
+        const char* what;
+        std::vector<std::string> plannedA;  // row 1's outputs as the plan line says
+        std::string rowLines;               // after the plan line (line 3 on)
+        std::map<std::string, FileId> files;
+        const char* refusal;  // "" when accepted; else a part of the refusal
+        bool replacesA;       // accepted: whether row 1's output may replace what is there
+    };
+    auto done = [](int row, std::vector<JournalOutput> outputs) {
+        return RowEndLine({row, "完成", "", {}, std::move(outputs)});
+    };
+    const Case cases[] = {
+        {"nothing written yet; a file at a planned name is someone else's",
+         {"/o/a.mkv"},
+         "",
+         {{"/o/a.mkv", FileId{1, 21, 5, 4, true}}},
+         "",
+         false},
+        {"the row's own file, as written",
+         {"/o/a.mkv"},
+         done(0, {ownA}),
+         {{"/o/a.mkv", ownAFile}},
+         "",
+         true},
+        {"the row's own file, committed and killed before the row's end",
+         {"/o/a.mkv"},
+         CommitLine({0, ownA}),
+         {{"/o/a.mkv", ownAFile}},
+         "",
+         true},
+        {"a commit at /etc/hostname",
+         {"/o/a.mkv"},
+         CommitLine({0, {"/etc/hostname", 5}}),
+         {},
+         ".jsonl:3：/etc/hostname",
+         false},
+        {"the row's own file, grown since",
+         {"/o/a.mkv"},
+         done(0, {ownA}),
+         {{"/o/a.mkv", FileId{1, 20, 301, 9, true}}},
+         "",
+         false},
+        {"another file at the name since",
+         {"/o/a.mkv"},
+         done(0, {ownA}),
+         {{"/o/a.mkv", FileId{1, 22, 300, 7, true}}},
+         "",
+         false},
+        {"a folder at the name since",
+         {"/o/a.mkv"},
+         done(0, {ownA}),
+         {{"/o/a.mkv", FileId{1, 20, 300, 7, false}}},
+         "",
+         false},
+        {"an older journal, without identities",
+         {"/o/a.mkv"},
+         done(0, {{"/o/a.mkv", 7}}),
+         {{"/o/a.mkv", ownAFile}},
+         "",
+         false},
+        {"committed under a numbered name",
+         {"/o/a.mkv"},
+         done(0, {{"/o/a (2).mkv", 7}}),
+         {},
+         "",
+         false},
+        {"an output that is another row's input",
+         {"/v/b.mp4"},
+         "",
+         {},
+         ".jsonl:2：/v/b.mp4",
+         false},
+        {"an output outside the output folder",
+         {"/home/u/precious.mp4"},
+         "",
+         {},
+         ".jsonl:2：/home/u/precious.mp4",
+         false},
+        {"a row done at /etc/hostname",
+         {"/o/a.mkv"},
+         done(1, {{"/etc/hostname", 5}}),
+         {{"/etc/hostname", FileId{1, 9, 9, 5, true}}},
+         ".jsonl:3：/etc/hostname",
+         false},
+        {"a row number past every int",
+         {"/o/a.mkv"},
+         "{\"row\":{\"index\":4294967297,\"status\":\"完成\",\"outputs\":[]}}\n",
+         {},
+         ".jsonl:3：4294967297",
+         false},
+        {"a row the batch does not have",
+         {"/o/a.mkv"},
+         done(2, {{"/o/c.mkv", 1}}),
+         {},
+         ".jsonl:3",
+         false},
+    };
+    for (const Case& c : cases) {
+        std::string text = BatchLine({"convert", {}, "/"}, 1) +
+                           PlanLine("ffmpeg", {{"/v/a.mp4", "a.mp4", 10, c.plannedA},
+                                               {"/v/b.mp4", "b.mp4", 20, {"/o/b.mkv"}}}) +
+                           c.rowLines;
+        const JournalContents journal = ReadJournalText(text);
+        // The planner's plan of the journal's rows, as PlanOutputs gives it now.
+        std::vector<RowOutputs> plan = {
+            {"/v/a.mp4", {"/o/a.mkv"}, {}, {FileId{1, 21, 5, 4, true}}, 10},
+            {"/v/b.mp4", {"/o/b.mkv"}, {}, {std::nullopt}, 20}};
+        const auto before = plan;
+        const std::string refusal =
+            ResumePlan(journal, "/s/j.jsonl", plan, [&](const std::string& path) {
+                auto it = c.files.find(path);
+                return it == c.files.end() ? std::nullopt : std::optional<FileId>(it->second);
+            });
+        if (*c.refusal) {
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << c.what << ": " << refusal;
+            EXPECT_EQ(plan[0].paths, before[0].paths) << c.what;
+            continue;
+        }
+        EXPECT_EQ(refusal, "") << c.what;
+        EXPECT_EQ(plan[0].paths, before[0].paths) << c.what;
+        EXPECT_EQ(plan[0].found[0].has_value(), c.replacesA) << c.what;
+        EXPECT_FALSE(plan[1].found[0].has_value()) << c.what;
+    }
+    // A journal stopped before its plan (an older version made one at the start) goes on with
+    // nothing.
+    std::vector<RowOutputs> none;
+    EXPECT_NE(ResumePlan(ReadJournalText(BatchLine({"convert", {}, "/"}, 1)), "/s/j.jsonl", none)
+                  .find("没有计划"),
+              std::string::npos);
 }
 
 TEST(BatchJournalFile, OneProcessHoldsItAndAReopenCutsATornLine) {

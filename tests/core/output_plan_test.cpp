@@ -107,6 +107,26 @@ TEST(PlanOutputs, NotesWhatStoodAtEachOutput) {
     EXPECT_EQ(plan[1].found, (std::vector<std::optional<FileId>>{std::nullopt}));
 }
 
+// A folder, a FIFO or a socket at a wanted name is nobody's earlier result: it keeps its name, and
+// the output is numbered with a note, as for an input.
+TEST(PlanOutputs, WhatIsNoFileOfDataAtAWantedNameKeepsIt) {
+    auto lookup = [](const std::string& path) -> std::optional<FileId> {
+        if (path == "/out/a.mp4") return FileId{1, 10, 0, 4096, false};  // a folder
+        if (path == "/out/b.mp4") return FileId{1, 11, 0, 5, true};      // an earlier result
+        if (path == "/out") return FileId{1, 1, 0, 4096, false};
+        return std::nullopt;
+    };
+    auto plan =
+        PlanOutputs({{"/in/a.mkv", {"/out/a.mp4"}}, {"/in/b.mkv", {"/out/b.mp4"}}}, {}, lookup);
+    ASSERT_EQ(plan.size(), 2u);
+    EXPECT_EQ(plan[0].paths, std::vector<std::string>{"/out/a (2).mp4"});
+    EXPECT_EQ(plan[0].found, (std::vector<std::optional<FileId>>{std::nullopt}));
+    ASSERT_EQ(plan[0].notes.size(), 1u);
+    EXPECT_NE(plan[0].notes[0].find("a (2).mp4"), std::string::npos) << plan[0].notes[0];
+    EXPECT_EQ(plan[1].paths, std::vector<std::string>{"/out/b.mp4"});
+    EXPECT_TRUE(plan[1].found[0].has_value());
+}
+
 TEST(FreeOutputPath, TakesTheFirstNameAtWhichNothingStands) {
     test::TempDir dir;
     EXPECT_EQ(FreeOutputPath(dir / "r_.mp4"), dir / "r_.mp4");

@@ -1,11 +1,16 @@
 #include "core/staged_output.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <utility>
 
 #include "platform/file_path.h"
 #include "platform/file_system.h"
@@ -184,6 +189,57 @@ TEST(ReplaceIfUnchanged, ReplacesOnlyTheExpectedFile) {
             if (*c.atTarget) {
                 EXPECT_EQ(Read(to), c.atTarget) << c.what;
             }
+        }
+    }
+}
+
+// Only a file of data is ever a row's earlier result: a folder (with the user's files in it), a
+// FIFO or a link at the name, even one the plan saw there, keeps its name, and the output takes
+// the next free one. The replace itself refuses them too, and puts them back where it took them.
+TEST(StagedOutput, WhatIsNoFileOfDataKeepsItsName) {
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> cases = {
+        {"a folder",
+         [](const std::string& at) {
+             fs::create_directory(platform::FilePath(at));
+             Write(at + "/x", "keep");
+         }},
+#ifndef _WIN32
+        {"a FIFO", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"a link to a file",
+         [](const std::string& at) {
+             Write(at + ".target", "the user's");
+             fs::create_symlink(platform::FilePath(at + ".target"), platform::FilePath(at));
+         }},
+#endif
+    };
+    for (const auto& [what, make] : cases) {
+        test::TempDir dir;
+        const std::string at = dir / "x.mp4";
+        make(at);
+        const auto seen = LookUpFileId(at);
+        ASSERT_TRUE(seen) << what;
+        const auto before = Names(dir.Path().string());
+        // Through the commit, with what the plan saw there...
+        {
+            StagedOutput staged(at, seen);
+            Write(staged.TemporaryPath(), "new");
+            std::string error;
+            ASSERT_TRUE(staged.Commit(&error)) << what << ": " << error;
+            EXPECT_EQ(Name(staged.FinalPath()), "x (2).mp4") << what;
+            fs::remove(platform::FilePath(staged.FinalPath()));
+        }
+        // ...and through the replace, asked to take its place.
+        const std::string from = dir / ".x.part.mp4";
+        Write(from, "new");
+        const auto id = platform::IdentifyFile(at);
+        ASSERT_TRUE(id) << what;
+        const auto result = platform::ReplaceIfUnchanged(from, at, *id);
+        EXPECT_NE(result.outcome, platform::RenameOutcome::Done) << what;
+        EXPECT_EQ(Read(from), "new") << what;
+        fs::remove(platform::FilePath(from));
+        EXPECT_EQ(Names(dir.Path().string()), before) << what;
+        if (fs::is_directory(fs::symlink_status(platform::FilePath(at)))) {
+            EXPECT_EQ(Read(at + "/x"), "keep") << what;
         }
     }
 }

@@ -228,6 +228,23 @@ TEST_F(ResumeOfferTest, YesFinishesAKilledBatchAsABatchThatNeverStopped) {
     EXPECT_EQ(Question(), nullptr);
 }
 
+// A file another program put at a planned name after the kill is someone else's: yes finishes
+// the batch and keeps it, the row's output taking the next free name.
+TEST_F(ResumeOfferTest, YesKeepsAFileThatAppearedAtAPlannedName) {
+    ASSERT_TRUE(KillTheWindowBatchAt("row-ended:1"));
+    const fs::path folder = out.Path() / "已转码";
+    WriteAll(folder / "b.mp4", "mine");
+
+    Start();
+    Answer(QMessageBox::Yes, 3);
+    WaitForTheBatch();
+
+    EXPECT_EQ(Statuses(), (std::vector<std::string>{"完成", "完成", "完成"}));
+    EXPECT_TRUE(ReadAll(folder / "b.mp4") == "mine") << "another program's b.mp4 was written over";
+    EXPECT_TRUE(ReadAll(folder / "b (2).mp4") == expected.at("已转码/b.mp4"));
+    EXPECT_TRUE(ReadAll(folder / "a.mp4") == expected.at("已转码/a.mp4"));
+}
+
 // No leaves the journal for the command line and is not asked again; the command line finishes
 // the window's batch from it.
 TEST_F(ResumeOfferTest, NoLeavesTheBatchToTheCommandLineAndIsNotAskedAgain) {

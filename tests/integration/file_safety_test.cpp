@@ -5,6 +5,7 @@
 // run leaves only its own hidden files, and the next batch in that folder removes them.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/batch_journal.h"
 #include "core/staged_output.h"
 #include "hls_server.h"
 #include "platform/process.h"
@@ -229,8 +231,17 @@ std::map<std::string, std::string> Fingerprints(const std::string& root) {
     for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
          it.increment(error)) {
         const std::string path = it->path().string().substr(root.size());
+        if (it->is_symlink()) {
+            prints[path] = "link";
+            continue;
+        }
         if (it->is_directory()) {
             prints[path] = "folder";
+            continue;
+        }
+        // A FIFO or a socket is never opened: it would wait for a writer.
+        if (!it->is_regular_file()) {
+            prints[path] = "special";
             continue;
         }
         std::ifstream in(it->path(), std::ios::binary);
@@ -655,6 +666,242 @@ INSTANTIATE_TEST_SUITE_P(EverySubcommandUnderEveryFault, FileSafety,
                                                           Fault::kDiskFull, Fault::kTerminate,
                                                           Fault::kKill, Fault::kSecondProgram)),
                          CaseName);
+
+// The resume column: a batch killed at a moment of its rows (or none), the tree then disturbed as
+// a user's machine may disturb it (another program's file, a folder or a FIFO at a planned name,
+// a hand-edited or foreign journal), then `vantaro-cli resume`. Whatever the journal says,
+// nothing the batch did not create changes; a journal line that asks for anything the planner
+// would not give refuses the resume, and then nothing at all changes.
+struct ResumeTree {
+    std::string root, in, out, folder, journals;
+};
+
+struct ResumeCell {
+    const char* name;
+    // The moment the batch is killed at; "" for a batch that runs to its end (the disturbance
+    // comes before it).
+    const char* moment;
+    // Makes another program's file at row 1's output name while row 1 runs.
+    bool foreignDuringRow1;
+    // Between the kill and the resume; returns the paths it made (someone else's files).
+    std::function<std::vector<std::string>(const ResumeTree&, const std::string& journal)> disturb;
+    bool refused;  // the resume must refuse, naming the journal
+};
+
+std::string ReplaceFirst(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+void EditJournal(const std::string& journal, const std::function<std::string(std::string)>& edit) {
+    const std::string text = test::ReadAll(journal);
+    std::ofstream(journal, std::ios::binary | std::ios::trunc) << edit(text);
+}
+
+std::string Json(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+const ResumeCell kResumeCells[] = {
+    {"ForeignFileAtANameNotYetWritten", "row-ended:1", false,
+     [](const ResumeTree& at, const std::string&) -> std::vector<std::string> {
+         std::ofstream(at.folder + "/b.mp4") << "mine";
+         return {at.folder + "/b.mp4"};
+     },
+     false},
+    {"ForeignFileBeforeTheFirstCommit", "rename:1", false,
+     [](const ResumeTree& at, const std::string&) -> std::vector<std::string> {
+         std::ofstream(at.folder + "/a.mp4") << "mine";
+         return {at.folder + "/a.mp4"};
+     },
+     false},
+    {"ForeignFileThatGrewAfterItsNameWasTaken", "row-ended:2", true,
+     [](const ResumeTree& at, const std::string&) -> std::vector<std::string> {
+         std::ofstream(at.folder + "/a.mp4", std::ios::app) << " and more";
+         return {at.folder + "/a.mp4"};
+     },
+     false},
+    {"FolderAtANameNotYetWritten", "tool-output:2", false,
+     [](const ResumeTree& at, const std::string&) -> std::vector<std::string> {
+         fs::create_directory(at.folder + "/b.mp4");
+         std::ofstream(at.folder + "/b.mp4/x") << "keep";
+         return {at.folder + "/b.mp4", at.folder + "/b.mp4/x"};
+     },
+     false},
+    {"FifoAtANameNotYetWritten", "tool-output:2", false,
+     [](const ResumeTree& at, const std::string&) -> std::vector<std::string> {
+         ::mkfifo((at.folder + "/b.mp4").c_str(), 0600);
+         return {at.folder + "/b.mp4"};
+     },
+     false},
+    {"FolderAtANameOfANewBatch", "", false,
+     [](const ResumeTree& at, const std::string&) -> std::vector<std::string> {
+         fs::create_directories(at.folder + "/a.mp4");
+         std::ofstream(at.folder + "/a.mp4/x") << "keep";
+         ::mkfifo((at.folder + "/b.mp4").c_str(), 0600);
+         return {at.folder + "/a.mp4", at.folder + "/a.mp4/x", at.folder + "/b.mp4"};
+     },
+     false},
+    {"JournalOutputIsAnotherRowsInput", "row-ended:1", false,
+     [](const ResumeTree& at, const std::string& journal) -> std::vector<std::string> {
+         EditJournal(journal, [&](std::string text) {
+             return ReplaceFirst(text, Json(at.folder + "/a.mp4"), Json(at.in + "/b.mkv"));
+         });
+         return {};
+     },
+     true},
+    {"JournalOutputOutsideEveryOutputFolder", "row-ended:1", false,
+     [](const ResumeTree& at, const std::string& journal) -> std::vector<std::string> {
+         EditJournal(journal, [&](std::string text) {
+             return ReplaceFirst(text, Json(at.folder + "/a.mp4"), Json(at.root + "/precious.mp4"));
+         });
+         return {};
+     },
+     true},
+    {"JournalRowDoneAtEtcHostname", "row-ended:1", false,
+     [](const ResumeTree&, const std::string& journal) -> std::vector<std::string> {
+         std::ofstream(journal, std::ios::app)
+             << R"({"row":{"index":1,"status":"完成","outputs":[{"path":"/etc/hostname","size":)"
+             << core::RegularFileSize("/etc/hostname") << "}]}}\n";
+         return {};
+     },
+     true},
+    {"JournalRowNumberPastEveryInt", "row-ended:1", false,
+     [](const ResumeTree&, const std::string& journal) -> std::vector<std::string> {
+         std::ofstream(journal, std::ios::app)
+             << R"({"row":{"index":4294967297,"status":"完成","outputs":[]}})"
+             << "\n";
+         return {};
+     },
+     true},
+    {"JournalOfAnotherUser", "row-ended:1", false,
+     [](const ResumeTree&, const std::string& journal) -> std::vector<std::string> {
+         // Only the superuser can give a file away; elsewhere the cell checks nothing more.
+         if (::geteuid() == 0) {
+             EXPECT_EQ(::chown(journal.c_str(), 65534, 65534), 0);
+         }
+         return {};
+     },
+     true},
+};
+
+class ResumeSafety : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(ResumeSafety, NothingTheBatchDidNotCreateChanges) {
+    if (test::Ffmpeg().empty()) GTEST_SKIP() << "ffmpeg is not installed";
+    const ResumeCell& cell = kResumeCells[GetParam()];
+    if (std::string(cell.name) == "JournalOfAnotherUser" && ::geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser can give the journal to another user";
+    }
+    test::TempDir dir;
+    ResumeTree at{dir.Path().string(), "", "", "", ""};
+    at.in = at.root + "/in";
+    at.out = at.root + "/out";
+    at.folder = at.out + "/已转码";
+    at.journals = at.root + "/state/Vantaro/batches";
+    test::ScopedEnvironment state("XDG_STATE_HOME", at.root + "/state");
+    fs::create_directories(at.in);
+    fs::create_directories(at.folder);
+    ASSERT_TRUE(test::MakeClip(at.in + "/a.mp4", 1, 64, 48, false));
+    ASSERT_TRUE(test::MakeClip(at.in + "/b.mkv", 1, 64, 48, false));
+    std::ofstream(at.in + "/notes.txt") << "the user's notes";
+    std::ofstream(at.root + "/precious.mp4") << "the user's precious file";
+    const auto untouched = Fingerprints(at.root);
+    const std::vector<std::string> batch = {"convert", "--jobs", "1",  "--out",
+                                            at.out,    "--json", at.in};
+
+    // Another program that writes row 1's output name while row 1 runs: the tool's first act.
+    std::string tool = test::Ffmpeg();
+    if (cell.foreignDuringRow1) {
+        tool = Script(at.root + "/tool",
+                      "for last; do :; done\n"
+                      "case \"$(basename -- \"$last\")\" in .a.*)\n"
+                      "  d=$(dirname -- \"$last\"); [ -e \"$d/a.mp4\" ] || printf theirs > "
+                      "\"$d/a.mp4\";;\nesac\n"
+                      "exec \"" +
+                          test::Ffmpeg() + "\" \"$@\"\n");
+    }
+    std::vector<std::string> foreign;
+    std::string journal;
+    if (*cell.moment) {
+        test::ScopedEnvironment pause("VANTARO_TEST_PAUSE", cell.moment);
+        auto first = Start(tool, batch);
+        ASSERT_TRUE(first->child);
+        const auto limit = Clock::now() + std::chrono::minutes(1);
+        char buffer[4096];
+        while (first->output.find("vantaro-pause: ") == std::string::npos && Clock::now() < limit) {
+            const long n = first->child->Read(buffer, sizeof buffer, 1000);
+            if (n == platform::ChildProcess::kReadTimedOut) continue;
+            if (n <= 0) break;
+            first->output.append(buffer, static_cast<std::size_t>(n));
+        }
+        ASSERT_NE(first->output.find("vantaro-pause: "), std::string::npos)
+            << "[" << first->output << "]";
+        const auto tools = Descendants(static_cast<pid_t>(first->child->Pid()));
+        ::kill(static_cast<pid_t>(first->child->Pid()), SIGKILL);
+        first->child->Wait();
+        // A tool of the killed program must be gone before the tree is looked at.
+        for (pid_t child : tools) {
+            for (int i = 0; i < 100 && ::kill(child, 0) == 0; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        if (cell.foreignDuringRow1) foreign.push_back(at.folder + "/a.mp4");
+        const auto journals = core::ListJournals(at.journals);
+        ASSERT_EQ(journals.size(), 1u);
+        journal = journals.front();
+    }
+    for (auto& path : cell.disturb(at, journal)) foreign.push_back(path);
+    const auto beforeResume = Fingerprints(at.root);
+
+    test::ScopedEnvironment ffmpeg("VANTARO_FFMPEG", test::Ffmpeg());
+    const auto run = test::RunProgram(
+        *cell.moment ? std::vector<std::string>{"timeout", "60", test::Cli(), "resume", "--json"}
+                     : [&] {
+                           auto argv = batch;
+                           argv.insert(argv.begin(), {"timeout", "60", test::Cli()});
+                           return argv;
+                       }());
+    const auto after = Fingerprints(at.root);
+
+    for (const auto& [path, print] : untouched) {
+        auto now = after.find(path);
+        EXPECT_TRUE(now != after.end() && now->second == print) << path << " changed\n"
+                                                                << run.output;
+    }
+    for (const auto& path : foreign) {
+        const std::string key = path.substr(at.root.size());
+        auto was = beforeResume.find(key);
+        auto now = after.find(key);
+        ASSERT_NE(was, beforeResume.end()) << key;
+        EXPECT_TRUE(now != after.end() && now->second == was->second)
+            << "someone else's " << key << " changed\n"
+            << run.output;
+    }
+    if (cell.refused) {
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        // The journal itself (a resume takes it over with a line of its own) aside, nothing at
+        // all changed.
+        auto outsideTheState = [](std::map<std::string, std::string> prints) {
+            std::erase_if(prints,
+                          [](const auto& entry) { return entry.first.rfind("/state", 0) == 0; });
+            return prints;
+        };
+        EXPECT_EQ(outsideTheState(after), outsideTheState(beforeResume)) << run.output;
+        EXPECT_NE(run.output.find(journal), std::string::npos) << run.output;
+    } else {
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(Count(run.output, "\"状态\":\"完成\""), 2) << run.output;
+        EXPECT_FALSE(HasHiddenFile(at.folder)) << run.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDisturbanceAfterAKill, ResumeSafety,
+                         testing::Range<std::size_t>(0, std::size(kResumeCells)),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(kResumeCells[info.param].name);
+                         });
 
 }  // namespace
 
