@@ -65,7 +65,8 @@ class ChildProcess {
 
     // Makes what ends every child's group when the program ends (on Linux a guardian process,
     // a copy of the program that keeps its memory as it was): the programs call it first thing,
-    // while they are small; otherwise the first start makes it.
+    // while they are small and before they have a thread or a signal handler of their own;
+    // otherwise the first start makes it.
     static void StartGuardian();
 
   private:

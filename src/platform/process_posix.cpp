@@ -17,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -311,47 +312,56 @@ pid_t guardedGroups[kGuardedGroups];
     ::_exit(0);
 }
 
-// The program's end of the guardian's socket, made with the guardian at the first call; -1 when
-// there is no guardian (then a child still ends with the program, what it started may not).
-// The guardian keeps the memory the program had when it was made, page by page as the program
-// changes it, so the programs make it first thing (StartGuardian), while they are small.
-int GuardianSocket() {
-    static const int end = [] {
+// The program's end of the guardian's socket, or -1 when there is no guardian (then a child
+// still ends with the program, what it started may not). The guardian keeps the memory the
+// program had when it was made, page by page as the program changes it, so the programs make it
+// first thing (StartGuardian), while they are small; a program that did not is given one at its
+// first start.
+std::once_flag guardianMade;
+int guardianEnd = -1;
+
+// `early`: called before the program has a thread or a signal handler of its own, when the copy
+// may be made right here; otherwise it is made on a spawning thread, which has every signal
+// blocked, so that none of the program's handlers runs in the copy. The program's own threads
+// never block a signal for it: one that comes meanwhile is not held back.
+void MakeGuardian(bool early) {
+    std::call_once(guardianMade, [early] {
         int ends[2];
-        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return -1;
-        // Every signal blocked for the moment of the copy: none of the program's handlers may
-        // run in it.
-        sigset_t all, previous;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &previous);
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return;
         // The guardian is the child of a copy that ends at once, so that it is left to whoever
         // adopts orphans: it is none of the program's children, which the program (and whoever
         // watches it) counts and waits for.
-        const pid_t middle = ::fork();
-        if (middle == 0) {
-            if (::fork() == 0) {
-                ::close(ends[0]);
-                Guard(ends[1]);
+        pid_t middle = -1;
+        const std::function<void()> copy = [&] {
+            middle = ::fork();
+            if (middle == 0) {
+                if (::fork() == 0) {
+                    ::close(ends[0]);
+                    Guard(ends[1]);
+                }
+                ::_exit(0);
             }
-            ::_exit(0);
+        };
+        if (early) {
+            copy();
+        } else if (!OnSpawningThread(copy)) {
+            middle = -1;
         }
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         ::close(ends[1]);
         if (middle < 0) {
             ::close(ends[0]);
-            return -1;
+            return;
         }
         while (::waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
         }
-        int end = ends[0];
-        AboveStandardStreams(end);
-        return end;
-    }();
-    return end;
+        AboveStandardStreams(ends[0]);
+        guardianEnd = ends[0];
+    });
 }
 
 void TellGuardian(GuardianMessage group) {
-    const int end = GuardianSocket();
+    MakeGuardian(false);
+    const int end = guardianEnd;
     if (end < 0) return;
     // A guardian that has gone away is a failed send, not a signal that ends the program.
     while (::send(end, &group, sizeof group, MSG_NOSIGNAL) < 0 && errno == EINTR) {
@@ -539,7 +549,7 @@ void ChildProcess::TerminateGroup() {
 }
 
 void ChildProcess::StartGuardian() {
-    GuardianSocket();
+    MakeGuardian(true);
 }
 
 long ChildProcess::Pid() const {
