@@ -714,6 +714,26 @@ It is simple, and some features are not finished yet.
         <translation>Disk full</translation>
     </message>
     <message>
+        <source>没有视频流</source>
+        <translation>No video stream</translation>
+    </message>
+    <message>
+        <source>源视频是 HDR，转成 8 位 4:2:0 后颜色会发灰</source>
+        <translation>The source is HDR: made 8-bit 4:2:0, its colours will look flat</translation>
+    </message>
+    <message>
+        <source>这个格式存不下画面的旋转信息，播放时方向会不对；选 MP4 可以保留</source>
+        <translation>This format cannot keep the picture's rotation, so it will play turned; choose MP4 to keep it</translation>
+    </message>
+    <message>
+        <source>输出格式装不下的流已去掉：</source>
+        <translation>Streams the output format cannot carry were left out: </translation>
+    </message>
+    <message>
+        <source>输出格式装不下这种视频：</source>
+        <translation>The output format cannot carry this video: </translation>
+    </message>
+    <message>
         <source>程序已在运行时交给已打开的窗口。</source>
         <translation>When the program already runs, they go to the open window.</translation>
     </message>
@@ -1493,6 +1513,444 @@ every second at first and every --poll-max S (30) seconds at most).
     <message>
         <source>不是批处理日志</source>
         <translation>not a batch journal</translation>
+    </message>
+    <message>
+        <source>自定义位置：横向位置，画面宽度的百分比</source>
+        <translation>custom position: across, in percent of the frame width</translation>
+    </message>
+    <message>
+        <source>自定义位置：纵向位置，画面高度的百分比</source>
+        <translation>custom position: down, in percent of the frame height</translation>
+    </message>
+    <message>
+        <source>自定义位置：从横向位置再减去的像素</source>
+        <translation>custom position: pixels taken off the position across</translation>
+    </message>
+    <message>
+        <source>自定义位置：从纵向位置再减去的像素</source>
+        <translation>custom position: pixels taken off the position down</translation>
+    </message>
+    <message>
+        <source>输出根目录，不存在时创建</source>
+        <translation>the output root, made when missing</translation>
+    </message>
+    <message>
+        <source>同时处理 N 行（0 = 处理器核心数；1 = 一次一行）</source>
+        <translation>rows processed at once (0 = one per processor core; 1 = one at a time)</translation>
+    </message>
+    <message>
+        <source>工具超过 S 秒没有输出即视为卡住并结束（0 = 不限）</source>
+        <translation>seconds a silent tool is given before it is taken for hung and ended (0 = no limit)</translation>
+    </message>
+    <message>
+        <source>把各行的结果输出为一个 JSON 对象</source>
+        <translation>print the rows as one JSON object</translation>
+    </message>
+    <message>
+        <source>不显示进度，只输出最后的表格</source>
+        <translation>no progress display: the final table only</translation>
+    </message>
+    <message>
+        <source>为每行显示工具的参数和它最后的几行输出</source>
+        <translation>show each row's argument vectors and the tool's output</translation>
+    </message>
+    <message>
+        <source>只列出各行的输入、计划的输出和参数，不写任何东西</source>
+        <translation>print every row's input, planned outputs and argument vectors; write nothing</translation>
+    </message>
+    <message>
+        <source>每行结束时在 FILE 中写一行，以制表符分隔：行、输入、输出、状态、退出码、秒数、原因</source>
+        <translation>one tab-separated line per row in FILE as it ends: row, input, outputs, status, exit code, seconds, reason</translation>
+    </message>
+    <message>
+        <source>计划的输出已经存在的行不处理，报告为 skipped</source>
+        <translation>leave a row whose planned output exists untouched and report it skipped</translation>
+    </message>
+    <message>
+        <source>把进度事件逐行以 JSON 写到标准错误或 FILE（行开始、进度、行结束、批次结束）</source>
+        <translation>write progress events as JSON lines to standard error or FILE (row started, progress, row ended, batch ended)</translation>
+    </message>
+    <message>
+        <source>不在本机运行，提交为 Slurm 作业数组（每行一个任务）</source>
+        <translation>submit the batch to Slurm as a job array (one task per row) instead of running it here</translation>
+    </message>
+    <message>
+        <source>Slurm 作业文件夹（已有的文件夹必须是空的）</source>
+        <translation>the Slurm job folder (a folder that exists must be empty)</translation>
+    </message>
+    <message>
+        <source>提交到 Slurm 分区 P</source>
+        <translation>submit to the Slurm partition P</translation>
+    </message>
+    <message>
+        <source>同时最多运行 K 个任务</source>
+        <translation>run at most K tasks at once</translation>
+    </message>
+    <message>
+        <source>每行的 CPU 数（默认：convert 为 1，编码最多为 4）</source>
+        <translation>CPUs per row (default: 1 for convert, up to 4 for an encode)</translation>
+    </message>
+    <message>
+        <source>节点上运行的 ffmpeg（默认在每个节点上查找）</source>
+        <translation>the ffmpeg the nodes run (default: found on each node)</translation>
+    </message>
+    <message>
+        <source>交给 sbatch 的参数（--time=…、--mem=…，可重复）</source>
+        <translation>an argument for sbatch (--time=..., --mem=...)</translation>
+    </message>
+    <message>
+        <source>输出的容器</source>
+        <translation>the container of the outputs</translation>
+    </message>
+    <message>
+        <source>按效果编号的顺序对每个视频应用所选的效果，输出为 ROOT/短视频/STEM_ok.mp4。
+</source>
+        <translation>Applies the chosen effects to each video in the order of their numbers, into ROOT/短视频/STEM_ok.mp4.
+</translation>
+    </message>
+    <message>
+        <source>要应用的效果编号（1 到 29，见下表）</source>
+        <translation>the effects to apply, by number (1 to 29, listed below)</translation>
+    </message>
+    <message>
+        <source>效果 26：从这个时间起剪 23 秒</source>
+        <translation>effect 26: cut 23 seconds from this time</translation>
+    </message>
+    <message>
+        <source>效果 27：横向的格数</source>
+        <translation>effect 27: cells across</translation>
+    </message>
+    <message>
+        <source>效果 27：纵向的格数</source>
+        <translation>effect 27: cells down</translation>
+    </message>
+    <message>
+        <source>效果 27：网格线的宽度（像素）</source>
+        <translation>effect 27: line width (pixels)</translation>
+    </message>
+    <message>
+        <source>效果 27：网格线的不透明度（百分比）</source>
+        <translation>effect 27: line opacity (percent)</translation>
+    </message>
+    <message>
+        <source>效果 27：网格线的颜色</source>
+        <translation>effect 27: line colour</translation>
+    </message>
+    <message>
+        <source>效果 28：每帧滚动的像素</source>
+        <translation>effect 28: pixels scrolled per frame</translation>
+    </message>
+    <message>
+        <source>效果 29：饱和度</source>
+        <translation>effect 29: saturation</translation>
+    </message>
+    <message>
+        <source>效果 29：亮度</source>
+        <translation>effect 29: brightness</translation>
+    </message>
+    <message>
+        <source>效果 29：色调（度）</source>
+        <translation>effect 29: hue (degrees)</translation>
+    </message>
+    <message>
+        <source>效果 29：视频码率（kbit/s）</source>
+        <translation>effect 29: video bit rate (kbit/s)</translation>
+    </message>
+    <message>
+        <source>叠加的图片</source>
+        <translation>the picture laid over each video</translation>
+    </message>
+    <message>
+        <source>位置：0 自定义（下面四个值），1 左上角，2 左下角，3 右上角，4 右下角</source>
+        <translation>position: 0 custom (the four values below), 1 top left, 2 bottom left, 3 top right, 4 bottom right</translation>
+    </message>
+    <message>
+        <source>要去除的矩形：左上角和宽高（像素）</source>
+        <translation>the rectangle to clear: top-left corner, width and height (pixels)</translation>
+    </message>
+    <message>
+        <source>矩形边缘的模糊带宽（像素）</source>
+        <translation>width of the blurred band at its edge (pixels)</translation>
+    </message>
+    <message>
+        <source>在输出中画出矩形的边框</source>
+        <translation>draw the rectangle in the output</translation>
+    </message>
+    <message>
+        <source>ASS 字幕文件</source>
+        <translation>the ASS subtitle file</translation>
+    </message>
+    <message>
+        <source>视频编码器（没有 NVIDIA 显卡时用 libx264）</source>
+        <translation>the video encoder (libx264 where no NVIDIA GPU opens)</translation>
+    </message>
+    <message>
+        <source>画面尺寸，宽x高（像素）；不给出时不变</source>
+        <translation>frame size as WxH (pixels); unchanged when not given</translation>
+    </message>
+    <message>
+        <source>视频码率，如 512k 或 2M；不给出时不变</source>
+        <translation>video bit rate such as 512k or 2M; unchanged when not given</translation>
+    </message>
+    <message>
+        <source>帧率；不给出时不变</source>
+        <translation>frames per second; unchanged when not given</translation>
+    </message>
+    <message>
+        <source>开始时间，HH:MM:SS[.ff] 或秒数</source>
+        <translation>start time</translation>
+    </message>
+    <message>
+        <source>结束时间，在开始时间之后</source>
+        <translation>end time, after the start</translation>
+    </message>
+    <message>
+        <source>叠加的小画面视频</source>
+        <translation>the inset video laid over each video</translation>
+    </message>
+    <message>
+        <source>每个下载的线程数</source>
+        <translation>threads per download</translation>
+    </message>
+    <message>
+        <source>保存的文件夹（必须已经存在）</source>
+        <translation>the folder to save into (must exist)</translation>
+    </message>
+    <message>
+        <source>录制的秒数</source>
+        <translation>seconds to record</translation>
+    </message>
+    <message>
+        <source>录制方式（默认按会话选择）</source>
+        <translation>the way to record (default: chosen by the session)</translation>
+    </message>
+    <message>
+        <source>保存的文件夹，不存在时创建</source>
+        <translation>the folder to save into, made when missing</translation>
+    </message>
+    <message>
+        <source>文件名的开头</source>
+        <translation>the start of the file name</translation>
+    </message>
+    <message>
+        <source>不录声音</source>
+        <translation>record no sound</translation>
+    </message>
+    <message>
+        <source>取帧的时间，HH:MM:SS[.ff] 或秒数</source>
+        <translation>time of the frame</translation>
+    </message>
+    <message>
+        <source>等到所有任务结束</source>
+        <translation>wait until every task has ended</translation>
+    </message>
+    <message>
+        <source>等待时最多每 S 秒询问一次 Slurm</source>
+        <translation>while waiting, ask Slurm at most every S seconds</translation>
+    </message>
+    <message>
+        <source>把提交的作业输出为一个 JSON 对象</source>
+        <translation>print the submitted job as one JSON object</translation>
+    </message>
+    <message>
+        <source>继续一个被中断的批处理：JOURNAL 或最新的、没有进程在运行的批处理日志。
+</source>
+        <translation>Resumes an interrupted batch: JOURNAL, or the newest journal that no process runs.
+</translation>
+    </message>
+    <message>
+        <source>列出保留的批处理日志</source>
+        <translation>list the kept journals</translation>
+    </message>
+    <message>
+        <source>%1 取 %2 到 %3 的整数，不能是：%4</source>
+        <translation>%1 takes a whole number from %2 to %3, not: %4</translation>
+    </message>
+    <message>
+        <source>%1 取 %2 到 %3 的数，不能是：%4</source>
+        <translation>%1 takes a number from %2 to %3, not: %4</translation>
+    </message>
+    <message>
+        <source>%1 取 HH:MM:SS[.ff] 形式的时间或秒数（0 到 %2 秒），不能是：%3</source>
+        <translation>%1 takes a time as HH:MM:SS[.ff] or seconds (0 to %2 s), not: %3</translation>
+    </message>
+    <message>
+        <source>%1 取 %2 之一，不能是：%3</source>
+        <translation>%1 takes one of %2, not: %3</translation>
+    </message>
+    <message>
+        <source>%1 指向的文件不存在：%2</source>
+        <translation>%1 names a file that does not exist: %2</translation>
+    </message>
+    <message>
+        <source>%1 要指向一个文件：%2</source>
+        <translation>%1 must name a file: %2</translation>
+    </message>
+    <message>
+        <source>未知的选项 %1</source>
+        <translation>Unknown option %1</translation>
+    </message>
+    <message>
+        <source>未知的选项 %1（是不是 %2？）</source>
+        <translation>Unknown option %1 (did you mean %2?)</translation>
+    </message>
+    <message>
+        <source>选项 %1 不取值</source>
+        <translation>Option %1 takes no value</translation>
+    </message>
+    <message>
+        <source>选项 %1 需要一个值</source>
+        <translation>Option %1 needs a value</translation>
+    </message>
+    <message>
+        <source>缺少 %1 %2：%3</source>
+        <translation>Missing %1 %2: %3</translation>
+    </message>
+    <message>
+        <source>未知的子命令：%1（是不是 %2？）</source>
+        <translation>Unknown subcommand: %1 (did you mean %2?)</translation>
+    </message>
+    <message>
+        <source>剩余 %1</source>
+        <translation>%1 left</translation>
+    </message>
+    <message>
+        <source>%1/%2 行  %3%  用时 %4</source>
+        <translation>%1/%2 rows  %3%  took %4</translation>
+    </message>
+    <message>
+        <source>%1/%2 行  %3%  剩余 %4</source>
+        <translation>%1/%2 rows  %3%  %4 left</translation>
+    </message>
+    <message>
+        <source>HH:MM:SS[.ff] 或秒数，最多 %1 秒</source>
+        <translation>HH:MM:SS[.ff] or seconds, at most %1</translation>
+    </message>
+    <message>
+        <source>默认 %1</source>
+        <translation>default %1</translation>
+    </message>
+    <message>
+        <source>必须给出</source>
+        <translation>required</translation>
+    </message>
+    <message>
+        <source>可重复</source>
+        <translation>repeatable</translation>
+    </message>
+    <message>
+        <source>示例：</source>
+        <translation>example:</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>--colour 取 #RRGGBB 形式的颜色：</source>
+        <translation>--colour takes a colour as #RRGGBB, not: </translation>
+    </message>
+    <message>
+        <source>--to 要在 --from 之后：</source>
+        <translation>--to must come after --from: </translation>
+    </message>
+    <message>
+        <source>--size 取 宽x高 形式的画面尺寸（如 1280x720）：</source>
+        <translation>--size takes a frame size as WxH (such as 1280x720), not: </translation>
+    </message>
+    <message>
+        <source>--bitrate 取码率，如 512k 或 2M：</source>
+        <translation>--bitrate takes a rate such as 512k or 2M, not: </translation>
+    </message>
+    <message>
+        <source>--rect 取 X:Y:W:H 四个整数（像素）：</source>
+        <translation>--rect takes four whole numbers X:Y:W:H (pixels), not: </translation>
+    </message>
+    <message>
+        <source>--progress 取 jsonl 或 jsonl=FILE：</source>
+        <translation>--progress takes jsonl or jsonl=FILE, not: </translation>
+    </message>
+    <message>
+        <source>无法写入作业日志：</source>
+        <translation>Cannot write the job log: </translation>
+    </message>
+    <message>
+        <source>无法写入进度文件：</source>
+        <translation>Cannot write the progress file: </translation>
+    </message>
+    <message>
+        <source>输出已经存在：</source>
+        <translation>The output exists already: </translation>
+    </message>
+    <message>
+        <source>这一批处理没有日志，中断后无法继续。</source>
+        <translation>This batch keeps no journal and cannot be resumed after an interruption.</translation>
+    </message>
+    <message>
+        <source>只是预演：没有创建、写入或删除任何东西。</source>
+        <translation>Dry run: nothing was created, written or removed.</translation>
+    </message>
+    <message>
+        <source>已跳过</source>
+        <translation>Skipped</translation>
+    </message>
+    <message>
+        <source>运行中</source>
+        <translation>running</translation>
+    </message>
+    <message>
+        <source>可继续</source>
+        <translation>resumable</translation>
+    </message>
+    <message>
+        <source>日志</source>
+        <translation>journal</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>command</translation>
+    </message>
+    <message>
+        <source>行数</source>
+        <translation>rows</translation>
+    </message>
+    <message>
+        <source>未完成</source>
+        <translation>not done</translation>
+    </message>
+    <message>
+        <source>  0    成功
+  1    失败（工具失败或读不出结果）
+  2    用法错误或拒绝开始（选项、路径、找不到工具）
+  130  被 Ctrl+C（SIGINT）停止（SIGTERM 143，SIGHUP 129）
+</source>
+        <translation>  0    done
+  1    failed (the tool failed or gave no result)
+  2    usage error or a refused start (options, paths, no media tool)
+  130  stopped by Ctrl+C (SIGINT) (SIGTERM 143, SIGHUP 129)
+</translation>
+    </message>
+    <message>
+        <source>  0    已完成（已取消或已重新提交）
+  2    用法错误，或 Slurm 拒绝了请求
+</source>
+        <translation>  0    done (cancelled or submitted again)
+  2    usage error, or Slurm refused the request
+</translation>
+    </message>
+    <message>
+        <source>输出 %1 在开始后已被另一个程序写入，改为 %2</source>
+        <translation>The output %1 was written by another program after the start; the result is %2 instead</translation>
+    </message>
+    <message>
+        <source>NVIDIA显卡编码器 h264_nvenc 无法使用，已改用软件编码器 libx264。
+</source>
+        <translation>The NVIDIA encoder h264_nvenc cannot be used; the software encoder libx264 is used instead.
+</translation>
+    </message>
+    <message>
+        <source>录屏失败：</source>
+        <translation>Recording failed: </translation>
     </message>
 </context>
 </TS>

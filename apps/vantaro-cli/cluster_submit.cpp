@@ -273,6 +273,11 @@ std::optional<int> SubmitIfRequested(CliContext& context, bool json) {
                           ? "the frame-size probe"
                           : "the encoder check")
                   << " before submission: " << tool.path << "\n";
+    } else if (auto tool =
+                   platform::LocateTool(processing.runDirectory, platform::ToolUse::Processing);
+               tool.Found()) {
+        // Where it is at hand, each file's streams are read here, so the vectors fit them.
+        settings.tool = tool.path;
     }
     std::cerr << "ffmpeg on the nodes: "
               << (request.tool.empty() ? "found on each node ($VANTARO_FFMPEG, then PATH)"
@@ -280,7 +285,9 @@ std::optional<int> SubmitIfRequested(CliContext& context, bool json) {
               << "\n";
     if (request.operation == "subtitle") {
         // Every node reads one copy in the job folder, not a file of this machine's run folder.
-        settings.subtitleCopy = core::JoinPath(folder, "zm.ass");
+        settings.subtitleCopy =
+            core::JoinPath(folder, operations::SubtitleCopyName(
+                                       processing.controls.Text(operations::kSubtitlePathControl)));
         made.AddFile(settings.subtitleCopy);
         std::error_code error;
         fs::copy_file(processing.controls.Text(operations::kSubtitlePathControl),

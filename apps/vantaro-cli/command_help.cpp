@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "operations/effect_recipes.h"
+#include "option_table.h"
 #include "shown_text.h"
 
 #ifndef VANTARO_VERSION
@@ -13,30 +14,11 @@ namespace vantaro::cli {
 
 namespace {
 
-struct HelpText {
-    std::string_view command;
-    const char* text;
-};
-
 // The texts are the program's own (Chinese) and shown through the catalogue, so that every
 // help follows the interface language like the rest of the program's messages.
 constexpr const char* kProcessingPaths =
     "PATH 是一个视频文件（只处理它）或一个文件夹（按类型和名称列出其中的视频）；\n"
     "可以给出多个 PATH，各行按给出的顺序排列。\n";
-
-constexpr const char* kProcessingOptions =
-    "  --out ROOT           输出根目录（默认为当前文件夹），不存在时创建\n"
-    "  --jobs N             同时处理 N 行（默认为处理器核心数；1 = 一次一行）\n"
-    "  --stall-timeout S    工具超过 S 秒没有输出即视为卡住并结束（默认 300；0 = 不限）\n"
-    "  --json               把各行的结果输出为一个 JSON 对象\n"
-    "  --slurm              不在本机运行，提交为 Slurm 作业数组（每行一个任务）\n"
-    "  --job-dir DIR        Slurm 作业文件夹（默认为 ROOT/vantaro-jobs/日期-时间-进程号；\n"
-    "                       已有的文件夹必须是空的）\n"
-    "  --partition P        提交到 Slurm 分区 P\n"
-    "  --max-parallel K     同时最多运行 K 个任务\n"
-    "  --cpus-per-task N    每行的 CPU 数（默认：convert 为 1，编码最多为 4）\n"
-    "  --tool PATH          节点上运行的 ffmpeg（默认在每个节点上查找）\n"
-    "  --sbatch-arg ARG     交给 sbatch 的参数（--time=…、--mem=…，可重复）\n";
 
 constexpr const char* kExitCodes =
     "  0    全部完成\n"
@@ -46,36 +28,70 @@ constexpr const char* kExitCodes =
     "  130  被 Ctrl+C（SIGINT）停止：工具都已结束，各行照常输出\n"
     "  143  被 SIGTERM 停止：工具都已结束，各行照常输出\n";
 
-constexpr HelpText kHelpTexts[] = {
-    {"convert", "把每个视频的流不经重新编码放进所选的容器，输出到 ROOT/已转码。\n"},
-    {"download", "把任务列表 TASKLIST（每行 名称----地址）的每个任务下载为 MP4 文件。\n"},
-    {"effects",
-     "按效果编号的顺序对每个视频应用所选的效果，输出为 ROOT/短视频/STEM_ok.mp4。\n"
-     "效果设置：--cut S（26），--grid-x N --grid-y N --line-width N --alpha N\n"
-     "--colour #RRGGBB（27），--scroll-speed N（28），--saturation S --brightness B --hue H\n"
-     "--bitrate K（29）。\n"},
-    {"watermark", "在每个视频上叠加一张图片，输出到 ROOT/已添加图片。\n"},
-    {"delogo", "去除每个视频中一个矩形区域的水印，输出到 ROOT/已去除水印。\n"},
-    {"subtitle", "把一个 ASS 字幕烧录进每个视频，输出到 ROOT/已加文字水印。\n"},
-    {"clip", "把每个视频剪成 --from 到 --to 之间的一段，输出到 ROOT/已剪辑视频。\n"},
-    {"pip", "在每个视频上叠加另一个视频的小画面，输出到 ROOT/已画中画。\n"},
-    {"probe", "以 width= 和 height= 两行输出一个视频的画面尺寸。\n"},
-    {"record", "录制屏幕（和声音）指定的秒数。\n"},
-    {"snapshot", "把 VIDEO 在指定时间的一帧保存为 JPEG 图片。\n"},
-    {"slurm-status",
-     "输出 --slurm 提交到作业文件夹 DIR 的批次的各行，格式和退出码与本机运行相同；\n"
-     "--wait 等到所有任务结束（起初每秒询问一次 Slurm，之后最多每 --poll-max S 秒（30）一次）。\n"},
-    {"slurm-cancel", "取消 --slurm 提交到作业文件夹 DIR 的批次中还没有结束的任务。\n"},
-    {"slurm-resume", "把批次中没有以“完成”结束的行重新提交到同一个作业文件夹。\n"},
-};
+constexpr const char* kSingleExitCodes =
+    "  0    成功\n"
+    "  1    失败（工具失败或读不出结果）\n"
+    "  2    用法错误或拒绝开始（选项、路径、找不到工具）\n"
+    "  130  被 Ctrl+C（SIGINT）停止（SIGTERM 143，SIGHUP 129）\n";
 
-bool TakesProcessingPaths(std::string_view usage) {
-    return usage.find("PATH...") != std::string_view::npos;
+constexpr const char* kSlurmExitCodes =
+    "  0    已完成（已取消或已重新提交）\n"
+    "  2    用法错误，或 Slurm 拒绝了请求\n";
+
+const char* ExitCodesOf(const CommandSpec& command) {
+    switch (command.exits) {
+        case ExitCodes::Batch:
+            return kExitCodes;
+        case ExitCodes::Single:
+            return kSingleExitCodes;
+        case ExitCodes::Slurm:
+            return kSlurmExitCodes;
+    }
+    return kExitCodes;
 }
 
-// Slurm's array tasks run this one; it is not for a person to type.
-bool Internal(const Command& command) {
-    return std::string_view(command.name) == "run-row";
+std::string NumberText(double value) {
+    if (value == static_cast<double>(static_cast<long long>(value))) {
+        return std::to_string(static_cast<long long>(value));
+    }
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    return text;
+}
+
+// "--grid-x N" and its help: what it is, then its range and default.
+void PrintOption(std::ostream& out, const OptionSpec& option) {
+    std::string head = "  --" + std::string(option.name);
+    if (!option.valueName.empty()) head += " " + std::string(option.valueName);
+    std::string text = Shown(option.help);
+    std::vector<std::string> facts;
+    if (option.kind == ValueKind::Whole || option.kind == ValueKind::Real) {
+        facts.push_back(NumberText(option.lowest) + ".." + NumberText(option.highest));
+    } else if (option.kind == ValueKind::Time) {
+        facts.push_back(
+            ShownWith("HH:MM:SS[.ff] 或秒数，最多 %1 秒", {NumberText(option.highest)}));
+    } else if (option.kind == ValueKind::Choice) {
+        std::string choices(option.choices);
+        facts.push_back(choices);
+    }
+    if (!option.fallback.empty()) {
+        facts.push_back(ShownWith("默认 %1", {Shown(option.fallback)}));
+    }
+    if (option.required) facts.push_back(Shown("必须给出"));
+    if (option.repeatable) facts.push_back(Shown("可重复"));
+    if (!facts.empty()) {
+        std::string joined;
+        for (const auto& fact : facts) joined += (joined.empty() ? "" : "; ") + fact;
+        text += " [" + joined + "]";
+    }
+    constexpr std::size_t kColumn = 26;
+    out << head;
+    if (head.size() < kColumn) {
+        out << std::string(kColumn - head.size(), ' ');
+    } else {
+        out << "\n" << std::string(kColumn, ' ');
+    }
+    out << text << "\n";
 }
 
 // "视频自身滚动    滚动速度：" without the label of the setting beside it on the page.
@@ -94,13 +110,26 @@ bool AsksForHelp(const std::vector<std::string>& args) {
     return false;
 }
 
+std::string CommandUsage(const CommandSpec& command) {
+    std::string usage = "vantaro-cli " + std::string(command.name);
+    for (const auto& option : command.options) {
+        if (option.required) {
+            usage += " --" + std::string(option.name) + " " + std::string(option.valueName);
+        }
+    }
+    if (!OptionsOf(command).empty()) usage += " [OPTIONS]";
+    if (!command.operands.empty()) usage += " " + std::string(command.operands);
+    return usage;
+}
+
 void PrintProgramUsage(std::ostream& out) {
     out << Shown("用法：") << "vantaro-cli SUBCOMMAND [OPTIONS] PATH...\n"
         << "       vantaro-cli SUBCOMMAND --help\n"
+        << "       vantaro-cli help SUBCOMMAND\n"
         << "       vantaro-cli --version\n\n"
         << Shown("子命令：") << "\n";
-    for (const auto& command : Commands()) {
-        if (!Internal(command)) out << "  " << command.usage << "\n";
+    for (const auto& command : CommandSpecs()) {
+        if (!command.internal) out << "  " << CommandUsage(command).substr(12) << "\n";
     }
 }
 
@@ -110,30 +139,31 @@ void PrintProgramHelp(std::ostream& out) {
         << Shown("每个子命令的全部选项：vantaro-cli SUBCOMMAND --help") << "\n\n"
         << Shown(
                "处理子命令（convert、effects、watermark、delogo、subtitle、clip、pip）的共同选项：")
-        << "\n"
-        << Shown(kProcessingOptions) << "\n"
-        << Shown("退出码：") << "\n"
-        << Shown(kExitCodes);
+        << "\n";
+    for (const auto& option : SharedProcessingOptions()) PrintOption(out, option);
+    out << "\n" << Shown("退出码：") << "\n" << Shown(kExitCodes);
 }
 
-void PrintCommandHelp(std::ostream& out, const Command& command) {
-    out << Shown("用法：") << "vantaro-cli " << command.usage << "\n\n";
-    for (const auto& help : kHelpTexts) {
-        if (help.command == command.name) out << Shown(help.text);
+void PrintCommandHelp(std::ostream& out, const CommandSpec& command) {
+    out << Shown("用法：") << CommandUsage(command) << "\n\n";
+    if (!command.summary.empty()) out << Shown(command.summary);
+    if (command.processing) out << Shown(kProcessingPaths);
+    const auto options = OptionsOf(command);
+    if (!options.empty()) {
+        out << "\n" << Shown("选项：") << "\n";
+        for (const auto* option : options) PrintOption(out, *option);
     }
-    if (TakesProcessingPaths(command.usage)) {
-        out << Shown(kProcessingPaths) << "\n"
-            << Shown("选项：") << "\n"
-            << Shown(kProcessingOptions);
-    }
-    if (std::string_view(command.name) == "effects") {
+    if (command.name == "effects") {
         out << "\n" << Shown("效果（--recipe N[,N...]）：") << "\n";
         for (const auto& recipe : operations::EffectRecipes()) {
             out << "  " << (recipe.number < 10 ? " " : "") << recipe.number << "  "
                 << RecipeCaption(recipe) << "\n";
         }
     }
-    out << "\n" << Shown("退出码：") << "\n" << Shown(kExitCodes);
+    out << "\n" << Shown("退出码：") << "\n" << Shown(ExitCodesOf(command));
+    if (!command.example.empty()) {
+        out << "\n" << Shown("示例：") << "\n  " << command.example << "\n";
+    }
 }
 
 std::string VersionLine() {

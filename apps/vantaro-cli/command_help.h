@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "option_table.h"
 
 namespace vantaro::cli {
 
@@ -19,7 +20,9 @@ void PrintProgramHelp(std::ostream& out);
 
 // A subcommand's help on out: its usage line, what it does with its paths and options, its exit
 // codes, and for effects the recipes by number with their captions.
-void PrintCommandHelp(std::ostream& out, const Command& command);
+void PrintCommandHelp(std::ostream& out, const CommandSpec& command);
+// "vantaro-cli convert [OPTIONS] PATH...", with the options it cannot do without.
+std::string CommandUsage(const CommandSpec& command);
 
 // "vantaro-cli VERSION", the version being the project's.
 std::string VersionLine();

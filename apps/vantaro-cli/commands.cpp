@@ -2,10 +2,12 @@
 
 #include "shown_text.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 
 #include "batch_display.h"
+#include "batch_follow.h"
 #include "cli_arguments.h"
 #include "cluster_submit.h"
 #include "core/processing_batch.h"
@@ -15,64 +17,42 @@
 #include "platform/run_directory.h"
 #include "row_report.h"
 #include "signal_stop.h"
+#include "terminal.h"
 
 namespace vantaro::cli {
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        {"convert",
-         "convert [--format mp4|flv|mkv|ts] [--out ROOT] [--jobs N] [--stall-timeout S] [--json] "
-         "PATH...",
-         RunConvert},
-        {"download", "download [--threads N] [--save DIR] [--json] TASKLIST", RunDownload},
-        {"effects",
-         "effects --recipe N[,N...] [recipe settings] [--out ROOT] [--jobs N] [--stall-timeout S] "
-         "[--json] PATH...",
-         RunEffects},
-        {"watermark",
-         "watermark --logo FILE [--preset 0-4] [--x-percent N --y-percent N --x-margin N "
-         "--y-margin N] [--out ROOT] [--jobs N] [--stall-timeout S] [--json] PATH...",
-         RunWatermark},
-        {"delogo",
-         "delogo [--rect X:Y:W:H] [--band N] [--show] [--out ROOT] [--jobs N] [--stall-timeout S] "
-         "[--json] PATH...",
-         RunDelogo},
-        {"subtitle",
-         "subtitle --ass FILE [--encoder nvenc|x264] [--size WxH] [--bitrate R] [--fps N] [--out "
-         "ROOT] [--jobs N] [--stall-timeout S] [--json] PATH...",
-         RunSubtitle},
-        {"clip",
-         "clip [--from T] [--to T] [--out ROOT] [--jobs N] [--stall-timeout S] [--json] PATH...",
-         RunClip},
-        {"pip",
-         "pip --video FILE [--x-percent N --y-percent N --x-margin N --y-margin N] [--out ROOT] "
-         "[--jobs N] [--stall-timeout S] [--json] PATH...",
-         RunPip},
-        {"probe", "probe FILE", RunProbe},
-        {"record",
-         "record --seconds N [--backend x11|portal] [--fps N] [--format mp4|flv|mkv|ts] [--save "
-         "DIR] "
-         "[--name NAME] [--no-sound]",
-         RunRecord},
-        {"snapshot", "snapshot [--time HH:MM:SS] VIDEO OUT.jpg", RunSnapshotCommand},
-        {"run-row", "run-row [--first-row K] MANIFEST INDEX", RunRunRow},
-        {"slurm-status", "slurm-status DIR [--json] [--wait [--poll-max S]]", RunSlurmStatus},
-        {"slurm-cancel", "slurm-cancel DIR", RunSlurmCancel},
-        {"slurm-resume", "slurm-resume DIR [--json]", RunSlurmResume},
-        {"resume", "resume [--json] [JOURNAL] | resume --list", RunResume},
+        {"convert", RunConvert},
+        {"download", RunDownload},
+        {"effects", RunEffects},
+        {"watermark", RunWatermark},
+        {"delogo", RunDelogo},
+        {"subtitle", RunSubtitle},
+        {"clip", RunClip},
+        {"pip", RunPip},
+        {"probe", RunProbe},
+        {"record", RunRecord},
+        {"snapshot", RunSnapshotCommand},
+        {"run-row", RunRunRow},
+        {"slurm-status", RunSlurmStatus},
+        {"slurm-cancel", RunSlurmCancel},
+        {"slurm-resume", RunSlurmResume},
+        {"resume", RunResume},
     };
     return commands;
 }
 
 CliContext::CliContext() : processing(sound, balloons) {
     processing.runDirectory = platform::RunDirectory();
-    processing.log = [](std::string_view line) { std::cerr << line; };
+    processing.log = [](std::string_view line) { std::cerr << ShownLogLine(line); };
     ReportProgressOnStderr(processing.list);
 }
 
 namespace {
 
-void WriteRows(std::vector<core::ProcessingTask> rows, bool json) {
+void WriteRows(std::vector<core::ProcessingTask> rows, bool json,
+               const std::vector<double>& elapsed = {}, const BatchSummary& summary = {}) {
     // A row is never shown without a status: one that has none was stopped before it began.
     for (auto& row : rows) {
         if (row.cells[core::kStatus].empty()) {
@@ -80,9 +60,10 @@ void WriteRows(std::vector<core::ProcessingTask> rows, bool json) {
         }
     }
     if (json) {
-        WriteRowsJson(std::cout, rows);
+        WriteRowsJson(std::cout, rows, elapsed, summary);
     } else {
-        WriteRowsTable(std::cout, rows);
+        std::cout.flush();
+        WriteRowsTable(std::cout, rows, terminal::IsTerminal(1) ? terminal::Columns(1) : 0);
         WriteRowNotes(std::cout, rows);
     }
 }
@@ -96,9 +77,11 @@ void CliContext::ReportRowsOnSignal(bool json) {
         for (int row = 0; row < processing.list.RowCount(); ++row) {
             rows.push_back(processing.list.Row(row));
         }
-        WriteRows(rows, json);
+        BatchSummary summary;
+        summary.exitCode = ExitCodeAfterSignals(kExitSomeFailed);
+        WriteRows(rows, json, {}, summary);
         std::cout.flush();
-        std::_Exit(ExitCodeAfterSignals(kExitSomeFailed));
+        std::_Exit(summary.exitCode);
     });
 }
 
@@ -128,7 +111,12 @@ int Refuse(const std::string& message) {
     if (auto at = hint.find("%1"); at != std::string::npos && commandForHints) {
         hint.replace(at, 2, commandForHints);
     }
-    std::cerr << "vantaro-cli: " << Shown(message) << "\n" << hint << "\n";
+    // One style for every refusal: a sentence that begins with a capital (a name or an option
+    // stays as it is written).
+    std::string shown = Shown(message);
+    if (!shown.empty() && shown[0] >= 'a' && shown[0] <= 'z')
+        shown[0] = static_cast<char>(shown[0] - 'a' + 'A');
+    std::cerr << "vantaro-cli: " << shown << "\n" << hint << "\n";
     return kExitUsage;
 }
 
@@ -146,12 +134,45 @@ std::optional<int> JobsOption(const CliArguments& options) {
     return std::stoi(*text);
 }
 
-int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, bool json, int jobs) {
-    if (auto submitted = SubmitIfRequested(context, json)) return *submitted;
+std::optional<ReportOptions> ReportOptionsFrom(const CliArguments& options, std::string* refusal) {
+    ReportOptions report;
+    report.json = options.Has("json");
+    report.quiet = options.Has("quiet");
+    report.verbose = options.Has("verbose");
+    report.skipExisting = options.Has("skip-existing");
+    report.jobs = JobsOption(options).value_or(0);
+    report.joblog = options.ValueOr("joblog", "");
+    if (auto progress = options.Value("progress")) {
+        if (*progress == "jsonl") {
+            report.progress = "";
+        } else if (progress->rfind("jsonl=", 0) == 0 && progress->size() > 6) {
+            report.progress = progress->substr(6);
+        } else {
+            *refusal = "--progress 取 jsonl 或 jsonl=FILE：" + *progress;
+            return std::nullopt;
+        }
+    }
+    return report;
+}
+
+int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker,
+                      const ReportOptions& report) {
+    if (auto submitted = SubmitIfRequested(context, report.json)) return *submitted;
     auto& processing = context.processing;
+    BatchFollow follow(processing, report);
+    if (auto refusal = follow.Open()) return Refuse(*refusal);
     core::PauseForTest("planning");
     worker = journal_session::Wrap(processing, std::move(worker));
     if (!worker) return kExitUsage;
+    worker = follow.Wrap(std::move(worker));
+    if (report.verbose) {
+        processing.stepStarted = [&follow](int row, const std::vector<std::string>& argv) {
+            follow.StepStarted(row, argv);
+        };
+        processing.rowOutput = [&follow](int row, std::string_view read) {
+            follow.RowOutput(row, read);
+        };
+    }
     // A signal stops the batch as "全部停止" does, and the rows are still printed. Made before
     // the batch starts, so that no tool can start unseen; a step begun after it ends at once.
     SignalStopScope signalStop([&processing] {
@@ -160,18 +181,40 @@ int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, boo
         processing.runner.Terminate();
         platform::ChildProcess::TerminateAll();
     });
+    const auto began = std::chrono::steady_clock::now();
     {
-        BatchDisplay display(processing, 2, BatchDisplay::ModeFor(2));
-        core::StartProcessingBatch(processing, std::move(worker), jobs);
+        BatchDisplay::Mode mode = BatchDisplay::ModeFor(2);
+        if (report.quiet || follow.StreamOnStderr()) mode = BatchDisplay::Mode::Silent;
+        if (report.verbose) mode = BatchDisplay::Mode::Lines;
+        BatchDisplay display(processing, 2, mode, &follow);
+        core::StartProcessingBatch(processing, std::move(worker), report.jobs);
         processing.batch.WaitUntilIdle();
     }
+    processing.stepStarted = {};
+    processing.rowOutput = {};
     const core::BatchOutcome outcome = processing.batch.Outcome();
-    if (!outcome.error.empty()) std::cerr << outcome.error + "\n";
+    if (!outcome.error.empty()) std::cerr << Shown(outcome.error) + "\n";
     // The batch is over: its plan and its list are let go as the rows are printed.
     processing.outputs.Clear();
     auto rows = processing.list.TakeRows();
-    journal_session::End(rows);
-    WriteRows(rows, json);
+    BatchSummary summary;
+    summary.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    summary.exitCode = ExitCodeAfterSignals(ExitCodeForRows(rows));
+    if (report.skipExisting) {
+        // A row left alone counts as done for the journal: nothing of it is left to resume.
+        auto asJournalled = rows;
+        for (auto& row : asJournalled) {
+            if (row.cells[core::kStatus] == kSkippedStatus) {
+                row.cells[core::kStatus] = std::string(core::status::kDone);
+            }
+        }
+        summary.journal = journal_session::End(asJournalled);
+    } else {
+        summary.journal = journal_session::End(rows);
+    }
+    follow.BatchEnded(rows, summary);
+    WriteRows(rows, report.json, follow.Elapsed(rows.size()), summary);
     return ExitCodeForRows(rows);
 }
 

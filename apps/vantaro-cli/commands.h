@@ -8,18 +8,32 @@
 #include "core/batch_runner.h"
 #include "core/notice.h"
 #include "core/processing_context.h"
+#include "operations/batch_outputs.h"
 #include "signal_stop.h"
 
 namespace vantaro::cli {
 
-// One subcommand: its name, a one-line usage, and its entry (arguments after the name).
+// One subcommand: its name and its entry (arguments after the name). What it accepts and what
+// its help says are in its CommandSpec (option_table.h).
 struct Command {
     const char* name;
-    const char* usage;
     int (*run)(const std::vector<std::string>& args);
 };
 
 const std::vector<Command>& Commands();
+
+// How a processing batch reports itself, from the shared options.
+struct ReportOptions {
+    bool json = false;
+    bool quiet = false;    // the final table only
+    bool verbose = false;  // each row's argument vectors and the tool's last lines
+    bool skipExisting = false;
+    int jobs = 0;
+    std::string joblog;                   // empty: none
+    std::optional<std::string> progress;  // the JSON-lines stream: "" standard error, or a file
+};
+// Nothing when --progress is not "jsonl" or "jsonl=FILE" (the refusal is then in `refusal`).
+std::optional<ReportOptions> ReportOptionsFrom(const CliArguments& options, std::string* refusal);
 
 // The context every processing subcommand uses: silent sound and balloons, progress on stderr,
 // the run directory of this executable.
@@ -56,8 +70,13 @@ int Refuse(const core::Notice& notice);
 // Runs the batch over every row of the list, `jobs` rows at once (0: one per core), follows it on
 // stderr, waits for its end, prints the rows (a table, or JSON when asked) and returns the exit
 // code for them.
-int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker, bool json,
-                      int jobs = 0);
+int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker,
+                      const ReportOptions& report);
+
+// --dry-run: prints every row's input, its planned outputs and the argument vectors that would
+// run, after the one planner named them; creates, writes and removes nothing.
+int PrintDryRun(CliContext& context, const std::string& operation, const std::string& root,
+                const operations::BatchOutputs& outputs, const std::string& tool, bool json);
 
 // The value of --jobs (0, one row per core, when absent: a terminal's batch should keep the
 // machine busy, while --jobs 1 keeps one row at a time); nothing when it is not a whole number

@@ -28,11 +28,15 @@ int FormatIndex(std::string format) {
 }  // namespace
 
 int RunConvert(const std::vector<std::string>& args) {
-    CliArguments options(args, {"format", "out", "jobs", "stall-timeout"}, {"json"});
+    CliArguments options(args, "convert");
     if (!options.Error().empty()) return Refuse(options.Error());
     if (options.Positional().empty()) return Refuse("缺少 PATH");
     const auto jobs = JobsOption(options);
     if (!jobs) return Refuse(kJobsRefusal);
+    std::string reportRefusal;
+    const auto report = ReportOptionsFrom(options, &reportRefusal);
+    if (!report) return Refuse(reportRefusal);
+    const bool dryRun = options.Has("dry-run");
     const int formatIndex = FormatIndex(options.ValueOr("format", "mp4"));
     if (formatIndex < 0) {
         return Refuse("--format 只能是 mp4、flv、mkv 或 ts：" + options.ValueOr("format", ""));
@@ -47,28 +51,35 @@ int RunConvert(const std::vector<std::string>& args) {
     if (auto refusal = ImportInputPaths(processing.list, options.Positional())) {
         return Refuse(*refusal);
     }
-    if (auto refusal = CreateOutputRoot(root)) return Refuse(*refusal);
+    if (!dryRun) {
+        if (auto refusal = CreateOutputRoot(root)) return Refuse(*refusal);
+    }
     processing.controls.Set(operations::kOutputRootControl, root);
     processing.controls.Set(operations::kFormatControl, std::to_string(formatIndex));
 
-    if (auto refusal = operations::CheckConversionStart(processing, root, formatIndex)) {
-        return Refuse(*refusal);
+    if (!dryRun) {
+        if (auto refusal = operations::CheckConversionStart(processing, root, formatIndex)) {
+            return Refuse(*refusal);
+        }
     }
     platform::ToolLocation tool;
     // A batch for the cluster is run by the nodes' tool.
-    if (!SubmissionNeedsNoLocalTool()) {
+    if (!SubmissionNeedsNoLocalTool() || dryRun) {
         tool = platform::LocateTool(processing.runDirectory, platform::ToolUse::Conversion);
         if (!tool.Found()) return Refuse(platform::MissingToolMessage(tool));
         std::cerr << "ffmpeg: " << tool.path << "\n";
     }
 
     const std::string extension = *operations::OutputExtension(formatIndex);
+    if (dryRun) {
+        return PrintDryRun(context, "convert", root, operations::ConversionOutputs(extension),
+                           tool.path, options.Has("json"));
+    }
     auto preparation =
         operations::PrepareBatchOutputs(processing, root, operations::ConversionOutputs(extension));
     if (preparation.refusal) return Refuse(*preparation.refusal);
-    return RunBatchAndReport(context,
-                             operations::ConversionWorker(processing, tool.path, extension),
-                             options.Has("json"), *jobs);
+    return RunBatchAndReport(
+        context, operations::ConversionWorker(processing, tool.path, extension), *report);
 }
 
 }  // namespace vantaro::cli

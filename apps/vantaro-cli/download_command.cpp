@@ -18,6 +18,7 @@
 #include "platform/run_directory.h"
 #include "platform/tool_location.h"
 #include "row_report.h"
+#include "shown_text.h"
 #include "signal_stop.h"
 
 namespace vantaro::cli {
@@ -68,15 +69,16 @@ void WriteReport(std::ostream& out, const std::vector<download::DownloadTask>& r
     }
     std::vector<std::vector<std::string>> cells;
     for (const auto& row : rows) cells.emplace_back(row.cells.begin(), row.cells.end());
-    WriteTextTable(
-        out, {download::kDownloadColumnHeaders.begin(), download::kDownloadColumnHeaders.end()},
-        cells);
+    std::vector<std::string> headers;
+    for (auto header : download::kDownloadColumnHeaders) headers.push_back(Shown(header));
+    for (auto& row : cells) row[download::kState] = Shown(row[download::kState]);
+    WriteTextTable(out, headers, cells);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::string row = "[" + rows[r].cells[download::kSerial] + "] " +
                                 TerminalText(rows[r].cells[download::kName]) + "  ";
         if (!outcomes[r].mediaInfo.empty()) out << row << outcomes[r].mediaInfo << "\n";
         if (!outcomes[r].reason.empty()) {
-            out << row << "原因：" << TerminalText(outcomes[r].reason) << "\n";
+            out << row << Shown("原因：" + TerminalText(outcomes[r].reason)) << "\n";
         }
     }
 }
@@ -84,7 +86,7 @@ void WriteReport(std::ostream& out, const std::vector<download::DownloadTask>& r
 }  // namespace
 
 int RunDownload(const std::vector<std::string>& args) {
-    CliArguments options(args, {"threads", "save"}, {"json"});
+    CliArguments options(args, "download");
     if (!options.Error().empty()) return Refuse(options.Error());
     if (options.Positional().size() != 1) return Refuse(kDownloadUsage);
 
@@ -120,7 +122,9 @@ int RunDownload(const std::vector<std::string>& args) {
     std::mutex outcomeMutex;
     std::string mediaInfo;
     download::DownloadEvents events;
-    events.log = [](const std::string& text) { std::cerr << TerminalText(text) << std::flush; };
+    events.log = [](const std::string& text) {
+        std::cerr << ShownLogLine(TerminalText(text)) << std::flush;
+    };
     events.mediaInfo = [&](const std::string& text) {
         std::lock_guard lock(outcomeMutex);
         mediaInfo = InfoLine(text);

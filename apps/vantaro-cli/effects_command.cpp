@@ -34,16 +34,9 @@ std::optional<std::string> PickerValue(std::string text) {
 }  // namespace
 
 int RunEffects(const std::vector<std::string>& args) {
-    std::set<std::string> valued = {"recipe"};
-    for (const auto& s : operations::kEffectSettings) valued.insert(s.option);
-    OperationCommand command(
-        args, valued, {},
-        "effects --recipe N[,N...] [--cut S] [--grid-x N] [--grid-y N] [--line-width N] "
-        "[--alpha N] [--colour #RRGGBB] [--scroll-speed N] [--saturation S] [--brightness B] "
-        "[--hue H] [--bitrate K] [--out ROOT] [--json] PATH...");
+    OperationCommand command(args, "effects");
     // The recipes are the subcommand's point: without them nothing else is worth checking.
     if (!command.Options().Error().empty()) return Refuse(command.Options().Error());
-    if (!command.Options().Has("recipe")) return Refuse("缺少 --recipe：要应用的效果编号");
     std::istringstream numbers(command.Options().ValueOr("recipe", ""));
     std::set<int> checked;
     for (std::string item; std::getline(numbers, item, ',');) {
@@ -55,6 +48,12 @@ int RunEffects(const std::vector<std::string>& args) {
         checked.insert(static_cast<int>(number));
     }
     if (checked.empty()) return Refuse(kRecipeRefusal);
+    std::string colour = operations::kGridColour.defaultText;
+    if (auto text = command.Options().Value("colour")) {
+        auto value = PickerValue(*text);
+        if (!value) return Refuse("--colour 取 #RRGGBB 形式的颜色：" + *text);
+        colour = *value;
+    }
     if (auto refused = command.Prepare()) return *refused;
 
     for (const auto& recipe : operations::EffectRecipes()) {
@@ -63,14 +62,8 @@ int RunEffects(const std::vector<std::string>& args) {
     for (const auto& s : operations::kEffectSettings) {
         if (TakenAsWritten(s)) command.SetFromOption(s.option, s.control, s.defaultText);
     }
-    std::string colour = operations::kGridColour.defaultText;
-    if (auto text = command.Options().Value("colour")) {
-        auto value = PickerValue(*text);
-        if (!value) return Refuse("--colour 取 #RRGGBB 形式的颜色");
-        colour = *value;
-    }
     command.Controls().Set(operations::kGridColour.control, colour);
-    operations::PrepareEffectsStart(command.OutputRoot());
+    if (!command.DryRun()) operations::PrepareEffectsStart(command.OutputRoot());
     return command.Run(operations::EffectsOutputs(),
                        operations::EffectChainWorker(command.Processing(), command.Tool()));
 }

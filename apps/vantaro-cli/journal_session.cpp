@@ -74,7 +74,9 @@ core::BatchRunner::Worker Wrap(core::ProcessingContext& context, core::BatchRunn
         std::string refusal;
         session.journal = core::BatchJournal::Create(folder, *session.batch, &refusal);
         if (!session.journal) {
-            std::cerr << Shown(refusal + "（这一批处理没有日志，中断后无法继续）") << "\n";
+            // Two messages, each in the interface language: the reason names a path of its own.
+            std::cerr << Shown(refusal) << " " << Shown("这一批处理没有日志，中断后无法继续。")
+                      << "\n";
             return worker;
         }
         const std::string tool =
@@ -91,9 +93,10 @@ core::BatchRunner::Worker Wrap(core::ProcessingContext& context, core::BatchRunn
                                   std::move(worker));
 }
 
-void End(const std::vector<core::ProcessingTask>& rows) {
+std::string End(const std::vector<core::ProcessingTask>& rows) {
     Session& session = Current();
-    if (!session.journal || !session.planned) return;
+    if (!session.journal || !session.planned) return {};
+    std::string kept;
     bool allDone = !rows.empty();
     for (const auto& row : rows) {
         if (row.cells[core::kStatus] != core::status::kDone) allDone = false;
@@ -102,10 +105,11 @@ void End(const std::vector<core::ProcessingTask>& rows) {
         session.journal->Remove();
     } else {
         session.journal->Flush();
-        std::cerr << Shown("未完成的行可以继续：vantaro-cli resume " + session.journal->Path())
-                  << "\n";
+        kept = session.journal->Path();
+        std::cerr << Shown("未完成的行可以继续：vantaro-cli resume " + kept) << "\n";
     }
     session.journal.reset();
+    return kept;
 }
 
 void Close() {

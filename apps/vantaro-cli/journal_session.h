@@ -32,8 +32,8 @@ std::optional<std::vector<core::ProcessingTask>> ResumedRows();
 // worker when the resumed journal was refused (said already): no row may run.
 core::BatchRunner::Worker Wrap(core::ProcessingContext& context, core::BatchRunner::Worker worker);
 // After the batch: a batch whose every row is "完成" removes its journal; any other keeps it
-// and says how to go on.
-void End(const std::vector<core::ProcessingTask>& rows);
+// and says how to go on. Gives the kept journal's path (empty when none is kept).
+std::string End(const std::vector<core::ProcessingTask>& rows);
 // At the end of the run: lets go of the journal (a run refused before its plan, or sent to a
 // cluster, never made one).
 void Close();

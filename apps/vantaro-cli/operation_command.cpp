@@ -11,36 +11,27 @@
 
 namespace vantaro::cli {
 
-namespace {
-
-std::set<std::string> With(std::set<std::string> names, const char* name) {
-    names.insert(name);
-    return names;
-}
-
-}  // namespace
-
-OperationCommand::OperationCommand(const std::vector<std::string>& args,
-                                   std::set<std::string> valued, std::set<std::string> flags,
-                                   std::string usage)
-    : options_(args, With(With(With(std::move(valued), "out"), "jobs"), "stall-timeout"),
-               With(std::move(flags), "json")),
-      usage_(std::move(usage)) {}
+OperationCommand::OperationCommand(const std::vector<std::string>& args, const char* name)
+    : options_(args, name), name_(name) {}
 
 std::optional<int> OperationCommand::Prepare() {
     if (!options_.Error().empty()) return Refuse(options_.Error());
     if (options_.Positional().empty()) return Refuse("缺少 PATH");
     if (!JobsOption(options_)) return Refuse(kJobsRefusal);
+    std::string refusal;
+    if (!ReportOptionsFrom(options_, &refusal)) return Refuse(refusal);
     context_.ReportRowsOnSignal(options_.Has("json"));
     if (auto refused = ApplyStallTimeout(options_, Processing())) return *refused;
     if (auto refusal = ImportInputPaths(Processing().list, options_.Positional())) {
         return Refuse(*refusal);
     }
     outputRoot_ = core::AbsolutePath(options_.ValueOr("out", "."));
-    if (auto refusal = CreateOutputRoot(outputRoot_)) return Refuse(*refusal);
+    if (!DryRun()) {
+        if (auto refusal = CreateOutputRoot(outputRoot_)) return Refuse(*refusal);
+    }
     Controls().Set(operations::kOutputRootControl, outputRoot_);
     // A batch for the cluster is run by the nodes' tool; only some operations run one here.
-    if (SubmissionNeedsNoLocalTool()) return std::nullopt;
+    if (SubmissionNeedsNoLocalTool() && !DryRun()) return std::nullopt;
     auto tool = platform::LocateTool(Processing().runDirectory, platform::ToolUse::Processing);
     if (!tool.Found()) return Refuse(platform::MissingToolMessage(tool));
     tool_ = tool.path;
@@ -60,10 +51,12 @@ std::string OperationCommand::PathOption(const std::string& option) const {
 
 int OperationCommand::Run(const operations::BatchOutputs& outputs,
                           core::BatchRunner::Worker worker) {
+    if (DryRun())
+        return PrintDryRun(context_, name_, outputRoot_, outputs, tool_, options_.Has("json"));
     auto preparation = operations::PrepareBatchOutputs(Processing(), outputRoot_, outputs);
     if (preparation.refusal) return Refuse(*preparation.refusal);
-    return RunBatchAndReport(context_, std::move(worker), options_.Has("json"),
-                             JobsOption(options_).value_or(0));
+    std::string refusal;
+    return RunBatchAndReport(context_, std::move(worker), *ReportOptionsFrom(options_, &refusal));
 }
 
 }  // namespace vantaro::cli

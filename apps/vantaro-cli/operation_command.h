@@ -16,14 +16,16 @@ namespace vantaro::cli {
 // --json, and the exit codes.
 class OperationCommand {
   public:
-    OperationCommand(const std::vector<std::string>& args, std::set<std::string> valued,
-                     std::set<std::string> flags, std::string usage);
+    // The subcommand's options are those of its table (option_table.cpp).
+    OperationCommand(const std::vector<std::string>& args, const char* name);
 
     // The refusal's exit code when the arguments are wrong; otherwise imports the PATHs, makes
     // the output root and sets its control, and locates the tool.
     std::optional<int> Prepare();
 
     const CliArguments& Options() const { return options_; }
+    // --dry-run: nothing is created; Run prints the plan instead.
+    bool DryRun() const { return options_.Has("dry-run"); }
     core::ProcessingContext& Processing() { return context_.processing; }
     core::ControlValues& Controls() { return context_.processing.controls; }
     const std::string& OutputRoot() const { return outputRoot_; }
@@ -39,7 +41,7 @@ class OperationCommand {
 
   private:
     CliArguments options_;
-    std::string usage_;
+    std::string name_;
     CliContext context_;
     std::string outputRoot_;
     std::string tool_;

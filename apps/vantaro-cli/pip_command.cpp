@@ -6,9 +6,7 @@
 namespace vantaro::cli {
 
 int RunPip(const std::vector<std::string>& args) {
-    OperationCommand command(args, {"video", "x-percent", "y-percent", "x-margin", "y-margin"}, {},
-                             "pip --video FILE [--x-percent N] [--y-percent N] [--x-margin N] "
-                             "[--y-margin N] [--out ROOT] [--json] PATH...");
+    OperationCommand command(args, "pip");
     if (auto refused = command.Prepare()) return *refused;
     const auto& boxes = operations::kInsetPositionBoxes;
     command.SetFromOption("x-percent", boxes.xPercent, operations::kPositionDefaults[0]);
@@ -17,8 +15,10 @@ int RunPip(const std::vector<std::string>& args) {
     command.SetFromOption("y-margin", boxes.yMargin, operations::kPositionDefaults[3]);
     const std::string inset = command.PathOption("video");
     command.Controls().Set(operations::kInsetPathControl, inset);
-    if (auto refusal = operations::CheckPictureInPictureStart(command.OutputRoot(), inset)) {
-        return Refuse(*refusal);
+    if (!command.DryRun()) {
+        if (auto refusal = operations::CheckPictureInPictureStart(command.OutputRoot(), inset)) {
+            return Refuse(*refusal);
+        }
     }
     return command.Run(operations::PictureInPictureOutputs(inset),
                        operations::PictureInPictureWorker(command.Processing(), command.Tool()));

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "cli_arguments.h"
+#include "command_help.h"
 #include "commands.h"
 #include "core/paths.h"
 #include "core/staged_output.h"
@@ -20,6 +21,7 @@
 #include "recorder/recorder_shell.h"
 #include "recorder/recording_command.h"
 #include "recorder/shell_quote.h"
+#include "shown_text.h"
 #include "signal_stop.h"
 
 #ifdef VANTARO_HAVE_SCREENCAST
@@ -32,12 +34,7 @@ namespace {
 
 // The usage line of the command table, so that it is written once.
 std::string RecordUsage() {
-    for (const auto& command : Commands()) {
-        if (std::string_view(command.name) == "record") {
-            return std::string("usage: vantaro-cli ") + command.usage;
-        }
-    }
-    return {};
+    return "usage: " + CommandUsage(*FindCommandSpec("record"));
 }
 
 // A folder given on the command line, absolute and with the closing separator that the page's
@@ -96,8 +93,7 @@ int RecordThroughPortal(const recorder::RecordingSettings& settings, long long s
 }  // namespace
 
 int RunRecord(const std::vector<std::string>& args) {
-    CliArguments options(args, {"seconds", "fps", "format", "save", "name", "backend"},
-                         {"no-sound"});
+    CliArguments options(args, "record");
     if (!options.Error().empty()) return Refuse(options.Error());
     if (!options.Positional().empty() || !options.Has("seconds")) return Refuse(RecordUsage());
     const long long seconds = core::TextToInt(*options.Value("seconds"));
@@ -118,7 +114,7 @@ int RunRecord(const std::vector<std::string>& args) {
                                             : recorder::RecordingFolder(runDirectory);
     settings.fileName = options.ValueOr("name", "录像");
     settings.sound = !options.Has("no-sound");
-    std::cerr << recorder::CaptureBackendCaption(backend) << "\n";
+    std::cerr << Shown(recorder::CaptureBackendCaption(backend)) << "\n";
     if (backend == recorder::CaptureBackend::Portal) {
         std::error_code error;
         std::filesystem::create_directories(platform::FilePath(settings.savePath), error);
@@ -180,11 +176,12 @@ int RunRecord(const std::vector<std::string>& args) {
     std::string commitError;
     if (!ending.endedByItself || ending.exitCode != 0 || !IsCompleteFile(staged.TemporaryPath()) ||
         !staged.Commit(&commitError)) {
-        std::cerr << "\n录屏失败：" << staged.FinalPath()
+        std::cerr << "\n"
+                  << Shown("录屏失败：" + staged.FinalPath())
                   << (commitError.empty() ? std::string() : "（" + commitError + "）") << "\n";
         return kExitSomeFailed;
     }
-    if (auto note = core::TakenNameNote(staged); !note.empty()) std::cerr << note << "\n";
+    if (auto note = core::TakenNameNote(staged); !note.empty()) std::cerr << Shown(note) << "\n";
     std::cout << staged.FinalPath() << "\n";
     return kExitAllDone;
 }

@@ -25,8 +25,9 @@ void SaySkipped(const std::string& path, const std::string& why) {
     std::cerr << Shown("跳过批处理日志：" + path + "（" + why + "）") << "\n";
 }
 
-int ListJournals(const std::string& folder) {
+int ListJournals(const std::string& folder, bool json) {
     std::vector<std::vector<std::string>> lines;
+    std::string objects;
     for (const auto& path : core::ListJournals(folder)) {
         std::string reason;
         auto contents = core::ReadJournal(path, &reason);
@@ -39,14 +40,29 @@ int ListJournals(const std::string& folder) {
         const int done = contents->RowsDone();
         // A journal without a plan (stopped before its batch was planned) has nothing to go on
         // with.
-        const std::string state = !contents->planned        ? "无法继续"
-                                  : core::JournalBusy(path) ? "运行中"
-                                                            : "可继续";
+        const bool busy = core::JournalBusy(path);
+        const char* state = !contents->planned ? "无法继续" : busy ? "运行中" : "可继续";
+        const char* code = !contents->planned ? "not_resumable" : busy ? "running" : "resumable";
         lines.push_back({path, contents->batch.command,
                          contents->planned ? std::to_string(rows) : "?", std::to_string(done),
-                         contents->planned ? std::to_string(rows - done) : "?", state});
+                         contents->planned ? std::to_string(rows - done) : "?", Shown(state)});
+        const auto count = [&](int n) {
+            return contents->planned ? std::to_string(n) : std::string("null");
+        };
+        objects += std::string(objects.empty() ? "" : ",") + "{\"journal\":" + JsonString(path) +
+                   ",\"command\":" + JsonString(contents->batch.command) +
+                   ",\"rows\":" + count(rows) + ",\"done\":" + std::to_string(done) +
+                   ",\"not_done\":" + count(rows - done) + ",\"status\":\"" + code + "\"}";
     }
-    WriteTextTable(std::cout, {"日志", "命令", "行数", "完成", "未完成", "状态"}, lines);
+    if (json) {
+        std::cout << "{\"journals\":[" << objects << "]}\n";
+        return 0;
+    }
+    std::vector<std::string> headers;
+    for (const char* header : {"日志", "命令", "行数", "完成", "未完成", "状态"}) {
+        headers.push_back(Shown(header));
+    }
+    WriteTextTable(std::cout, headers, lines);
     return 0;
 }
 
@@ -81,11 +97,11 @@ const Command* JournalledCommand(const std::string& name) {
 }  // namespace
 
 int RunResume(const std::vector<std::string>& args) {
-    CliArguments options(args, {}, {"list", "json"});
+    CliArguments options(args, "resume");
     if (!options.Error().empty()) return Refuse(options.Error());
     if (options.Positional().size() > 1) return Refuse(kResumeUsage);
     const std::string folder = core::JournalFolder();
-    if (options.Has("list")) return ListJournals(folder);
+    if (options.Has("list")) return ListJournals(folder, options.Has("json"));
 
     std::string path = options.Positional().empty() ? NewestResumable(folder)
                                                     : core::AbsolutePath(options.Positional()[0]);

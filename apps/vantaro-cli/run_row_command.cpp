@@ -94,7 +94,7 @@ void MayReplaceEarlierAttempt(const std::string& folder, cluster::ManifestRow& r
 }  // namespace
 
 int RunRunRow(const std::vector<std::string>& args) {
-    CliArguments options(args, {"first-row"}, {});
+    CliArguments options(args, "run-row");
     if (!options.Error().empty()) return Refuse(options.Error());
     if (options.Positional().size() != 2)
         return Refuse("usage: vantaro-cli run-row [--first-row K] MANIFEST INDEX");

@@ -84,7 +84,7 @@ void RemoveLeftovers(const std::vector<std::string>& leftovers) {
 }  // namespace
 
 int RunSlurmStatus(const std::vector<std::string>& args) {
-    CliArguments options(args, {"poll-max"}, {"json", "wait"});
+    CliArguments options(args, "slurm-status");
     if (!options.Error().empty()) return Refuse(options.Error());
     if (options.Positional().size() != 1) {
         return Refuse("usage: vantaro-cli slurm-status DIR [--json] [--wait [--poll-max S]]");
@@ -130,7 +130,9 @@ int RunSlurmStatus(const std::vector<std::string>& args) {
     RemoveLeftovers(status.leftovers);
     for (const auto& line : status.logLines) std::cerr << line << "\n";
     if (options.Has("json")) {
-        WriteRowsJson(std::cout, status.rows);
+        BatchSummary summary;
+        summary.exitCode = ExitCodeForRows(status.rows);
+        WriteRowsJson(std::cout, status.rows, {}, summary);
     } else {
         WriteRowsTable(std::cout, status.rows);
         WriteRowNotes(std::cout, status.rows);
@@ -139,7 +141,7 @@ int RunSlurmStatus(const std::vector<std::string>& args) {
 }
 
 int RunSlurmCancel(const std::vector<std::string>& args) {
-    CliArguments options(args, {}, {});
+    CliArguments options(args, "slurm-cancel");
     if (!options.Error().empty()) return Refuse(options.Error());
     if (options.Positional().size() != 1) return Refuse("usage: vantaro-cli slurm-cancel DIR");
     std::string error;
@@ -159,7 +161,7 @@ int RunSlurmCancel(const std::vector<std::string>& args) {
 }
 
 int RunSlurmResume(const std::vector<std::string>& args) {
-    CliArguments options(args, {}, {"json"});
+    CliArguments options(args, "slurm-resume");
     if (!options.Error().empty()) return Refuse(options.Error());
     if (options.Positional().size() != 1) {
         return Refuse("usage: vantaro-cli slurm-resume DIR [--json]");

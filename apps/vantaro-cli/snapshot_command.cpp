@@ -6,13 +6,14 @@
 #include "core/staged_output.h"
 #include "operations/snapshot.h"
 #include "platform/tool_location.h"
+#include "shown_text.h"
 #include "signal_stop.h"
 
 namespace vantaro::cli {
 
 // The frame snapshot alone: one frame of VIDEO at the time written to OUT as a JPEG picture.
 int RunSnapshotCommand(const std::vector<std::string>& args) {
-    CliArguments options(args, {"time"}, {});
+    CliArguments options(args, "snapshot");
     if (!options.Error().empty()) return Refuse(options.Error());
     if (options.Positional().size() != 2) {
         return Refuse("usage: vantaro-cli snapshot [--time HH:MM:SS] VIDEO OUT.jpg");
@@ -42,10 +43,10 @@ int RunSnapshotCommand(const std::vector<std::string>& args) {
     const bool written =
         operations::SnapshotSucceeded(result, staged.TemporaryPath()) && staged.Commit();
     if (!written) {
-        std::cerr << "截图失败：" << output << "\n";
+        std::cerr << Shown("截图失败：" + output) << "\n";
         return kExitSomeFailed;
     }
-    if (auto note = core::TakenNameNote(staged); !note.empty()) std::cerr << note << "\n";
+    if (auto note = core::TakenNameNote(staged); !note.empty()) std::cerr << Shown(note) << "\n";
     std::cout << staged.FinalPath() << "\n";
     return kExitAllDone;
 }

@@ -7,10 +7,7 @@
 namespace vantaro::cli {
 
 int RunWatermark(const std::vector<std::string>& args) {
-    OperationCommand command(
-        args, {"logo", "preset", "x-percent", "y-percent", "x-margin", "y-margin"}, {},
-        "watermark --logo FILE [--preset 0-4] [--x-percent N] [--y-percent N] [--x-margin N] "
-        "[--y-margin N] [--out ROOT] [--json] PATH...");
+    OperationCommand command(args, "watermark");
     if (auto refused = command.Prepare()) return *refused;
     const std::string preset = command.Options().ValueOr("preset", "0");
     if (preset.size() != 1 || preset[0] < '0' || preset[0] >= '0' + operations::kPresetCount) {
@@ -25,8 +22,10 @@ int RunWatermark(const std::vector<std::string>& args) {
     command.SetFromOption("y-margin", boxes.yMargin, operations::kPositionDefaults[3]);
     const std::string logo = command.PathOption("logo");
     command.Controls().Set(operations::kLogoPathControl, logo);
-    if (auto refusal = operations::CheckWatermarkStart(command.OutputRoot(), logo)) {
-        return Refuse(*refusal);
+    if (!command.DryRun()) {
+        if (auto refusal = operations::CheckWatermarkStart(command.OutputRoot(), logo)) {
+            return Refuse(*refusal);
+        }
     }
     return command.Run(operations::WatermarkOutputs(logo),
                        operations::WatermarkWorker(command.Processing(), command.Tool()));

@@ -11,6 +11,8 @@
 #include "operations/conversion.h"
 #include "operations/effect_chain.h"
 #include "operations/effect_recipes.h"
+#include "operations/media_fit.h"
+#include "operations/media_probe.h"
 #include "operations/picture_in_picture.h"
 #include "operations/picture_watermark.h"
 #include "operations/subtitle_burn_in.h"
@@ -34,7 +36,8 @@ ManifestStep StepOf(std::vector<std::string> argv, bool intermediate = false) {
 }
 
 std::vector<ManifestStep> EffectSteps(const core::ControlValues& controls, const char* tool,
-                                      const std::string& input, const std::string& ok) {
+                                      const std::string& input, const std::string& ok,
+                                      MediaInfo media) {
     const std::filesystem::path okPath(ok);
     const std::string folder = okPath.parent_path().string();
     const std::string okStem = okPath.stem().string();
@@ -55,7 +58,9 @@ std::vector<ManifestStep> EffectSteps(const core::ControlValues& controls, const
         const std::string in =
             EffectStepInput(checked[k], input, k > 0 ? &steps.back().output : nullptr,
                             earlierResult ? &ok : nullptr);
-        steps.push_back(StepOf(BuildEffectCommand(tool, checked[k], settings, in, out), !last));
+        steps.push_back(
+            StepOf(BuildEffectCommand(tool, checked[k], settings, in, out, media), !last));
+        media = AfterEffect(media, checked[k]);
     }
     return steps;
 }
@@ -85,23 +90,42 @@ std::optional<std::vector<ManifestStep>> PlanByNamingRule(const std::string& ope
     const std::string root = c.Text(kOutputRootControl);
     const char* tool = settings.toolName.c_str();
     using Steps = std::vector<ManifestStep>;
+    // What the file holds, read where the batch is planned, so that every attempt of a task runs
+    // the same vectors.
+    MediaInfo media;
+    if (operation != "watermark" && operation != "pip" && !settings.tool.empty()) {
+        auto probed = ProbeMedia(context.runner, settings.tool, input, cancelled);
+        if (!probed) return std::nullopt;
+        media = *probed;
+    }
     if (operation == "convert") {
         auto extension = OutputExtension(static_cast<int>(c.Number(kFormatControl)));
-        return Steps{
-            StepOf(BuildConversionCommand(tool, input, root, stem, extension.value_or(".mp4")))};
+        return Steps{StepOf(
+            BuildConversionCommand(tool, input, root, stem, extension.value_or(".mp4"), media))};
     }
     if (operation == "effects") {
         auto ok = context.outputs.For(row, input);
-        return EffectSteps(c, tool, input,
-                           ok ? *ok : NamedOutputPath(root, EffectsOutputs(), stem));
+        const std::string okPath = ok ? *ok : NamedOutputPath(root, EffectsOutputs(), stem);
+        // A chain that goes on from an earlier result reads that first.
+        if (!settings.tool.empty() && HoldsEarlierEffectResult(okPath)) {
+            auto earlier = ProbeMedia(context.runner, settings.tool, okPath, cancelled);
+            if (!earlier) return std::nullopt;
+            MediaInfo first = *earlier;
+            for (const auto& recipe : EffectRecipes()) {
+                if (!c.Checked(recipe.checkBox)) continue;
+                if (recipe.number != 1) media = first;
+                break;
+            }
+        }
+        return EffectSteps(c, tool, input, okPath, media);
     }
     if (operation == "watermark") {
-        auto position =
-            OverlayPositionFromBoxes(context, kWatermarkPositionBoxes, settings.tool, input);
+        auto position = OverlayPositionFromBoxes(context, kWatermarkPositionBoxes, settings.tool,
+                                                 input, -1, &media);
         if (!position) return std::nullopt;
         return Steps{StepOf(BuildWatermarkCommand(tool, input, c.Text(kLogoPathControl),
                                                   static_cast<int>(c.Number(kPresetControl)),
-                                                  *position, root, stem))};
+                                                  *position, root, stem, media))};
     }
     if (operation == "delogo") {
         RemovalRectangle rectangle{c.Text(kRemovalBoxes[0]), c.Text(kRemovalBoxes[1]),
@@ -110,9 +134,9 @@ std::optional<std::vector<ManifestStep>> PlanByNamingRule(const std::string& ope
         auto encoder = HardwareH264Encoder(settings.tool, context.runner, cancelled);
         auto withBand = DelogoTakesBand(settings.tool, context.runner, cancelled);
         if (!encoder || !withBand) return std::nullopt;
-        return Steps{
-            StepOf(BuildRemovalCommand(tool, input, RectangleText(rectangle, *withBand),
-                                       c.Checked(kShowFrameControl), encoder->name, root, stem))};
+        return Steps{StepOf(BuildRemovalCommand(tool, input, RectangleText(rectangle, *withBand),
+                                                c.Checked(kShowFrameControl), encoder->name, root,
+                                                stem, media))};
     }
     if (operation == "subtitle") {
         const int choice = static_cast<int>(c.Number(kEncoderChoiceControl));
@@ -124,18 +148,21 @@ std::optional<std::vector<ManifestStep>> PlanByNamingRule(const std::string& ope
         }
         return Steps{
             StepOf(BuildSubtitleCommand(tool, input, choice, encoder, SubtitleOptionArguments(c),
-                                        settings.subtitleCopy, root, stem))};
+                                        settings.subtitleCopy, root, stem, media))};
     }
     if (operation == "clip") {
         return Steps{StepOf(BuildClipCommand(tool, input, c.Text(kClipStartControl),
-                                             c.Text(kClipEndControl), root, stem))};
+                                             c.Text(kClipEndControl), root, stem, media))};
     }
     if (operation == "pip") {
-        auto position =
-            OverlayPositionFromBoxes(context, kInsetPositionBoxes, settings.tool, input);
+        auto position = OverlayPositionFromBoxes(context, kInsetPositionBoxes, settings.tool, input,
+                                                 -1, &media);
         if (!position) return std::nullopt;
-        return Steps{StepOf(BuildPictureInPictureCommand(tool, input, c.Text(kInsetPathControl),
-                                                         *position, root, stem))};
+        const std::string inset = c.Text(kInsetPathControl);
+        auto insetMedia = ProbeMedia(context.runner, settings.tool, inset, cancelled);
+        if (!insetMedia) return std::nullopt;
+        return Steps{StepOf(BuildPictureInPictureCommand(tool, input, inset, *position, root, stem,
+                                                         media, insetMedia->seconds))};
     }
     return Steps{};
 }

@@ -59,6 +59,12 @@ void NoteCommitted(ProcessingContext& context, int row, const StagedOutput& comm
     Say(context, RowLead(context, row) + TakenNameNote(committed));
 }
 
+void WarnRow(ProcessingContext& context, int row, const std::string& warning) {
+    if (warning.empty()) return;
+    context.list.AddBatchWarning(row, warning);
+    Say(context, RowLead(context, row) + warning);
+}
+
 void EndRow(ProcessingContext& context, int row, std::string_view status,
             const std::string& reason) {
     context.list.SetBatchCell(row, kStatus, std::string(status));
@@ -80,6 +86,7 @@ StepOutcome RunRowStep(ProcessingContext& context, const std::vector<std::string
     const std::string output =
         options.output.empty() ? (argv.empty() ? std::string() : argv.back()) : options.output;
     StepWatch watch = WatchRowStep(context, argv, row, output);
+    if (context.stepStarted) context.stepStarted(row, argv);
     outcome.run = context.runner.Run(
         argv,
         [&](std::string_view chunk) {
@@ -89,6 +96,7 @@ StepOutcome RunRowStep(ProcessingContext& context, const std::vector<std::string
         ClosingCheck(context),
         [&](std::string_view read) {
             if (context.console && ConsoleFollows(context, row)) context.console(read);
+            if (context.rowOutput) context.rowOutput(row, read);
         },
         row,
         watch.MaySkipReplacedReports() ? OutputChunker::LineTest(ProgressReportTest())
@@ -98,15 +106,16 @@ StepOutcome RunRowStep(ProcessingContext& context, const std::vector<std::string
     outcome.verdict = JudgeStep(watch, outcome.run, RegularFileSize(output),
                                 context.list.BatchCell(row, kStatus), options.keepsLength);
     std::string refusal;
+    if (outcome.verdict.succeeded && options.inspect && !options.inspect(output, refusal)) {
+        outcome.verdict = StepVerdict{false, std::string(status::kFailed), refusal, {}};
+    }
     if (outcome.verdict.succeeded && options.accept && !options.accept(refusal)) {
         outcome.verdict = StepVerdict{false, std::string(status::kFailed), refusal, {}};
     }
     if (outcome.verdict.succeeded) {
         AnnounceCompletion(context, row);
         context.list.SetBatchNote(row, outcome.verdict.warning);
-        if (!outcome.verdict.warning.empty()) {
-            Say(context, RowLead(context, row) + outcome.verdict.warning);
-        }
+        WarnRow(context, row, outcome.verdict.warning);
     } else if (outcome.verdict.status == status::kStopped) {
         // A stop is the user's own doing: the status tells it, and no line on the log repeats it.
         context.list.SetBatchCell(row, kStatus, outcome.verdict.status);
@@ -120,10 +129,15 @@ StepOutcome RunRowStep(ProcessingContext& context, const std::vector<std::string
 
 StepOutcome RunRowStepTo(ProcessingContext& context, const std::vector<std::string>& argv, int row,
                          const std::string& finalPath, bool keepsLength) {
-    StagedOutput staged = StageRowOutput(context.outputs, row, finalPath);
     StepOptions options;
-    options.output = staged.TemporaryPath();
     options.keepsLength = keepsLength;
+    return RunRowStepTo(context, argv, row, finalPath, std::move(options));
+}
+
+StepOutcome RunRowStepTo(ProcessingContext& context, const std::vector<std::string>& argv, int row,
+                         const std::string& finalPath, StepOptions options) {
+    StagedOutput staged = StageRowOutput(context.outputs, row, finalPath);
+    options.output = staged.TemporaryPath();
     options.accept = [&](std::string& reason) {
         std::string error;
         PauseForTest("rename");

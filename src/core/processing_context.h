@@ -38,6 +38,10 @@ struct ProcessingContext {
     // Takes the program's own lines about a batch (a renamed output, why a row failed). Empty:
     // they go to the console.
     std::function<void(std::string_view)> log;
+    // Told of every row step's argument vector as it starts, and of every read of its output,
+    // with the row (a terminal's verbose report). Either may be empty.
+    std::function<void(int row, const std::vector<std::string>& argv)> stepStarted;
+    std::function<void(int row, std::string_view read)> rowOutput;
     // Scrolls the list to a row (its index in the list now) once a step of it has run. May be
     // empty.
     std::function<void(int row)> showRow;
@@ -64,6 +68,10 @@ struct StepOptions {
     std::string output;
     // The result should be as long as the input (everything but a cut).
     bool keepsLength = true;
+    // Asked once the tool has succeeded, with the file it wrote, before `accept`: a look at what
+    // was written (a stream the container could not carry); a false answer fails the row with the
+    // reason it filled.
+    std::function<bool(const std::string& output, std::string& reason)> inspect;
     // Asked once the step has succeeded, before it is announced (a rename into place); a false
     // answer fails the row with the reason it filled.
     std::function<bool(std::string& reason)> accept;
@@ -90,6 +98,9 @@ StepOutcome RunRowStep(ProcessingContext& context, const std::vector<std::string
 // renamed to it only when the step succeeded; otherwise nothing is left at either name.
 StepOutcome RunRowStepTo(ProcessingContext& context, const std::vector<std::string>& argv, int row,
                          const std::string& finalPath, bool keepsLength = true);
+// The same with the step's options (its output and acceptance are the staged commit's).
+StepOutcome RunRowStepTo(ProcessingContext& context, const std::vector<std::string>& argv, int row,
+                         const std::string& finalPath, StepOptions options);
 
 class StagedOutput;
 // After a row's output was committed: keeps the name it really took as the row's output, and
@@ -103,6 +114,10 @@ void EndRow(ProcessingContext& context, int row, std::string_view status,
 
 // A line of the program's own on the log (or the console when there is no log).
 void Say(ProcessingContext& context, const std::string& line);
+
+// A caveat of a row that succeeded all the same: kept with the row's warnings (each text once)
+// and said on the log.
+void WarnRow(ProcessingContext& context, int row, const std::string& warning);
 
 // Asked by every tool run of a worker: true once the program closes, so that a run that starts
 // after that ends at once.

@@ -32,9 +32,10 @@ constexpr WriteFailurePhrase kWriteFailurePhrases[] = {
 
 // Words of a line that reports an error, lower case.
 constexpr std::string_view kErrorWords[] = {
-    "error",    "invalid",       "failed",    "no such",    "denied",     "not found",
-    "unable",   "cannot",        "could not", "matches no", "unknown",    "unrecognized",
-    "no space", "not supported", "too large", "does not",   "no streams", "missing",
+    "error",        "invalid",        "failed",        "no such",    "denied",     "not found",
+    "unable",       "cannot",         "could not",     "matches no", "unknown",    "unrecognized",
+    "no space",     "not supported",  "too large",     "does not",   "no streams", "missing",
+    "incompatible", "not compatible", "not divisible",
 };
 
 bool StartsWith(std::string_view text, std::string_view head) {
@@ -57,7 +58,32 @@ constexpr std::string_view kGenericFailures[] = {
     "Error reinitializing filters",
     "Error while filtering",
     "Error while processing the decoded data",
+    "Failed to configure input pad on",
+    "Failed to inject frame into filter network",
+    "Error initializing filter '",
+    "Error when evaluating the expression",
+    "Error marking filters as finished",
+    "Could not write header for output file",
 };
+
+// Lines the tool writes while it closes, after a failure as after a success: the statistics of
+// its encoders, the size summary, and a note that the line before came again. They never say
+// why a step failed and stand between the cause and the line that says it failed.
+bool IsClosingNoise(std::string_view line) {
+    for (std::string_view phrase :
+         {"Qavg:", "frames left in the queue on closing", "Last message repeated"}) {
+        if (line.find(phrase) != std::string_view::npos) return true;
+    }
+    return StartsWith(line, "video:") && line.find("muxing overhead") != std::string_view::npos;
+}
+
+bool HasErrorWord(std::string_view line) {
+    const std::string lower = Lower(line);
+    for (auto word : kErrorWords) {
+        if (lower.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
 
 bool IsGenericFailure(std::string_view line) {
     for (auto phrase : kGenericFailures) {
@@ -127,6 +153,9 @@ void StepWatch::Line(std::string_view raw) {
         }
     }
     if (IsProgressLine(raw)) {
+        // Work went on: whatever fails after this is a new story.
+        inFailure_ = false;
+        previousLine_.clear();
         auto at = raw.rfind("time=");
         if (at != std::string_view::npos) {
             std::string_view clock = raw.substr(at + 5, 11);
@@ -161,7 +190,12 @@ void StepWatch::Line(std::string_view raw) {
             line.replace(at, path.size(), "…");
         }
     }
-    if (StartsWith(line, "Input #") || StartsWith(line, "Output #")) return;
+    if (StartsWith(line, "Input #") || StartsWith(line, "Output #") ||
+        StartsWith(line, "Stream mapping:") || StartsWith(line, "Press [q]")) {
+        inFailure_ = false;
+        previousLine_.clear();
+        return;
+    }
     if (IsBannerLine(raw)) return;
     for (const auto& entry : kWriteFailurePhrases) {
         if (line.find(entry.phrase) == std::string::npos) continue;
@@ -169,21 +203,27 @@ void StepWatch::Line(std::string_view raw) {
         if (writeFailure_.empty() || entry.diskFull) writeFailure_ = std::string(raw);
         diskFull_ = diskFull_ || entry.diskFull;
     }
+    // The description of a file (its streams, their metadata) is no message: "unknown" in a
+    // colour description ("gbr/unknown/unknown") says nothing of a failure.
+    if (IsClosingNoise(line) || StartsWith(line, "  Stream #") || StartsWith(line, "    ")) return;
+    if (StartsWith(line, "Could not write header for output file")) outputRefused_ = true;
+    // A failure is told as a run of lines, the cause first and what it broke after it ("Failed to
+    // configure input pad", "Error reinitializing filters", "Conversion failed!"). The reason is
+    // the first line of the last such run: the first line with an error word, or the line just
+    // before a line that only says that something failed (a cause in words of its own, like
+    // "Logo area is outside of the frame.").
     if (IsGenericFailure(line)) {
-        // The line above says why, unless it only said that something failed as well.
-        if (!previousLine_.empty() && !IsGenericFailure(previousLine_)) {
-            lastError_ = previousLine_;
-        } else if (lastError_.empty()) {
-            lastError_ = std::string(raw);
-        }
-    } else {
-        const std::string lower = Lower(line);
-        for (auto word : kErrorWords) {
-            if (lower.find(word) != std::string::npos) {
+        if (!inFailure_) {
+            if (!previousLine_.empty() && !IsGenericFailure(previousLine_)) {
+                lastError_ = previousLine_;
+            } else if (lastError_.empty()) {
                 lastError_ = std::string(raw);
-                break;
             }
+            inFailure_ = true;
         }
+    } else if (!inFailure_ && HasErrorWord(line)) {
+        lastError_ = std::string(raw);
+        inFailure_ = true;
     }
     previousLine_ = std::string(raw);
 }
@@ -213,7 +253,11 @@ StepVerdict JudgeStep(const StepWatch& watch, const RunResult& run, long long ou
                          ? "工具被信号 " + std::to_string(run.exitCode - 128) + " 结束"
                          : "工具退出码 " + std::to_string(run.exitCode);
         }
-        return fail(IsParserErrorStatus(statusNow) ? statusNow : status::kFailed, reason);
+        // An output the tool could not write is no fault of the input, whatever words its line
+        // used ("Could not write header …: Invalid data found when processing input").
+        return fail(
+            IsParserErrorStatus(statusNow) && !watch.OutputRefused() ? statusNow : status::kFailed,
+            reason);
     }
     if (watch.WriteFailed()) return fail(status::kFailed, watch.WriteFailureLine());
     if (watch.NoVideoFrame()) return fail(status::kFailed, std::string(kNoPictureReason));

@@ -37,6 +37,8 @@ class StepWatch {
     bool DiskFull() const { return diskFull_; }
     const std::string& WriteFailureLine() const { return writeFailure_; }
     const std::string& LastErrorLine() const { return lastError_; }
+    // The output's container refused what it was given ("Could not write header").
+    bool OutputRefused() const { return outputRefused_; }
     // Seconds of the first input, read only from the tool's own duration line; -1 when unknown.
     double InputSeconds() const { return inputSeconds_; }
     // Time stamp of the last progress line; -1 when none came.
@@ -55,8 +57,10 @@ class StepWatch {
     std::string writeFailure_;
     bool diskFull_ = false;
     std::string lastError_;
-    std::string previousLine_;  // the message line before this one, progress left out
-    bool inOutput_ = false;     // between "Output #" and the next "Input #"
+    std::string previousLine_;  // the message line just before this one (none after progress)
+    bool inFailure_ = false;    // within a run of lines that tell of a failure
+    bool outputRefused_ = false;
+    bool inOutput_ = false;  // between "Output #" and the next "Input #"
     bool outputHasVideo_ = false;
     bool nothingEncoded_ = false;
     long long lastFrames_ = -1;  // "frame=" of the last progress line

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/batch_runner.h"
+#include "operations/media_info.h"
 
 namespace vantaro::core {
 struct ProcessingContext;
@@ -23,7 +24,8 @@ void PrepareClipStart(const std::string& outputRoot);
 // The span from `from` to `to` (absolute times in the source), cut after decoding.
 std::vector<std::string> BuildClipCommand(const std::string& tool, const std::string& input,
                                           const std::string& from, const std::string& to,
-                                          const std::string& outputRoot, const std::string& stem);
+                                          const std::string& outputRoot, const std::string& stem,
+                                          const MediaInfo& media = {});
 
 core::BatchRunner::Worker ClipWorker(core::ProcessingContext& context, std::string tool);
 

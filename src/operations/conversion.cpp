@@ -1,16 +1,47 @@
 #include "operations/conversion.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "core/drop_import.h"
 #include "core/processing_context.h"
 #include "operations/batch_outputs.h"
+#include "operations/media_fit.h"
+#include "operations/media_probe.h"
+#include "operations/operation_support.h"
 #include "platform/file_path.h"
 
 namespace vantaro::operations {
 
 using core::Notice;
 using core::NoticeIcon;
+
+namespace {
+
+// The container in words: ".ts" is "TS".
+std::string ContainerName(const std::string& extension) {
+    std::string name = extension.substr(extension.empty() ? 0 : 1);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+}  // namespace
+
+bool VideoCarried(core::ProcessingContext& context, const std::string& tool, int row,
+                  const MediaInfo& media, const std::string& output, const std::string& extension,
+                  std::string& reason) {
+    const VideoStream* video = media.MainVideo();
+    if (!video) return true;
+    // A container that does not know a codec may still take it, as a stream of private data, or
+    // a picture whose size it never learns: the tool only warns, and no player shows it.
+    auto written = ProbeMedia(context.runner, tool, output, core::ClosingCheck(context), row);
+    if (!written) return true;  // stopped: the step's own end says so
+    for (const auto& stream : written->video) {
+        if (!stream.attachedPicture && stream.width > 0 && stream.height > 0) return true;
+    }
+    reason = std::string(kUncarriedVideoLead) + video->codec + " → " + ContainerName(extension);
+    return false;
+}
 
 std::optional<std::string> OutputExtension(int formatIndex) {
     static constexpr const char* kExtensions[] = {".mp4", ".flv", ".mkv", ".ts"};
@@ -43,30 +74,48 @@ std::optional<Notice> CheckConversionStart(core::ProcessingContext& context,
 std::vector<std::string> BuildConversionCommand(const std::string& tool, const std::string& input,
                                                 const std::string& outputRoot,
                                                 const std::string& stem,
-                                                const std::string& extension) {
+                                                const std::string& extension,
+                                                const MediaInfo& media) {
     std::string output =
         core::JoinPath(core::JoinPath(outputRoot, kConversionFolder), stem + extension);
-    return {tool,
-            "-threads",
-            "10",
-            "-y",
-            "-i",
-            core::ToolPathArgument(input),
-            "-c:v",
-            "copy",
-            "-c:a",
-            "copy",
-            core::ToolPathArgument(output)};
+    const ConversionStreams streams = ConversionStreamsFor(media, extension);
+    std::vector<std::string> argv = {tool, "-threads", "10",
+                                     "-y", "-i",       core::ToolPathArgument(input)};
+    argv.insert(argv.end(), streams.arguments.begin(), streams.arguments.end());
+    argv.insert(argv.end(), {"-c:v", "copy", "-c:a", "copy"});
+    argv.insert(argv.end(), streams.after.begin(), streams.after.end());
+    argv.push_back(core::ToolPathArgument(output));
+    return argv;
 }
 
 core::BatchRunner::Worker ConversionWorker(core::ProcessingContext& context, std::string tool,
                                            std::string extension) {
     return [&context, tool = std::move(tool), extension = std::move(extension)](int rowNumber) {
         RowInput row = TakeUpRowInput(context, rowNumber);
-        core::RunRowStepTo(
+        // A file of sound alone converts as well: nothing of it is lost.
+        auto media = ProbeRowMedia(context, tool, row.row, row.videoPath, false);
+        if (!media) return;
+        const ConversionStreams streams = ConversionStreamsFor(*media, extension);
+        std::vector<std::string> warnings;
+        if (!streams.dropped.empty()) {
+            std::string names;
+            for (const auto& name : streams.dropped) names += (names.empty() ? "" : "；") + name;
+            warnings.push_back(kDroppedStreamsLead + names);
+        }
+        const VideoStream* video = media->MainVideo();
+        if (video && video->rotation != 0 && !KeepsRotation(extension)) {
+            warnings.push_back(kRotationLostWarning);
+        }
+        core::StepOptions options;
+        options.inspect = [&](const std::string& output, std::string& reason) {
+            return VideoCarried(context, tool, row.row, *media, output, extension, reason);
+        };
+        auto outcome = core::RunRowStepTo(
             context,
-            BuildConversionCommand(tool, row.videoPath, row.outputRoot, row.stem, extension),
-            row.row, RowOutputPath(context, row, ConversionOutputs(extension)));
+            BuildConversionCommand(tool, row.videoPath, row.outputRoot, row.stem, extension,
+                                   *media),
+            row.row, RowOutputPath(context, row, ConversionOutputs(extension)), std::move(options));
+        if (outcome.verdict.succeeded) WarnRow(context, row.row, warnings);
     };
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/batch_runner.h"
 #include "core/notice.h"
+#include "operations/media_info.h"
 
 namespace vantaro::core {
 struct ProcessingContext;
@@ -29,12 +30,24 @@ std::optional<core::Notice> CheckConversionStart(core::ProcessingContext& contex
                                                  const std::string& outputRoot, int formatIndex);
 
 // The conversion of one file: streams copied into the new container, the output overwritten.
+// Every video, sound and subtitle stream of `media` that the container carries is kept (MP4 takes
+// text subtitles as mov_text); for one video and one sound track the tool's own pick is left.
 std::vector<std::string> BuildConversionCommand(const std::string& tool, const std::string& input,
                                                 const std::string& outputRoot,
                                                 const std::string& stem,
-                                                const std::string& extension);
+                                                const std::string& extension,
+                                                const MediaInfo& media = {});
+
+// Whether the converted file at `output` holds a video a player can show (a size above 0x0),
+// when `media`, its source, had one; otherwise false with a reason naming the codec and the
+// container. Probed on the context's runner for the row.
+bool VideoCarried(core::ProcessingContext& context, const std::string& tool, int row,
+                  const MediaInfo& media, const std::string& output, const std::string& extension,
+                  std::string& reason);
 
 // The worker for one row of a conversion batch. The output root is read when the row starts.
+// Streams the container cannot carry are named on the log and left with the row as a warning,
+// as is a rotation the container cannot keep.
 core::BatchRunner::Worker ConversionWorker(core::ProcessingContext& context, std::string tool,
                                            std::string extension);
 

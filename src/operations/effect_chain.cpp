@@ -9,6 +9,7 @@
 #include "operations/conversion.h"
 #include "operations/effect_files.h"
 #include "operations/effect_recipes.h"
+#include "operations/media_fit.h"
 #include "operations/operation_support.h"
 #include "platform/file_path.h"
 
@@ -60,9 +61,20 @@ core::BatchRunner::Worker EffectChainWorker(core::ProcessingContext& context, st
         std::string failure;
         std::string skipped;  // the steps a stop ended, by name
         bool anyStep = false;
+        // What the step reads: probed once, at the chain's first input; each step's result is
+        // then known from the step (AfterEffect).
+        std::optional<MediaInfo> media;
+        std::vector<std::string> warnings;
         for (const EffectRecipe& recipe : EffectRecipes()) {
             if (!context.controls.Checked(recipe.checkBox)) continue;
             anyStep = true;
+            if (!media) {
+                media = ProbeRowMedia(context, tool, row.row,
+                                      EffectStepInput(recipe.number, row.videoPath, nullptr,
+                                                      earlierResult ? &ok : nullptr));
+                if (!media) return;
+                warnings = EncodingWarnings(*media);
+            }
             core::StagedOutput next = core::StageRowOutput(context.outputs, row.row, ok);
             const std::string in = EffectStepInput(recipe.number, row.videoPath,
                                                    good ? &good->TemporaryPath() : nullptr,
@@ -73,11 +85,12 @@ core::BatchRunner::Worker EffectChainWorker(core::ProcessingContext& context, st
             auto outcome = core::RunRowStep(
                 context,
                 BuildEffectCommand(tool, recipe.number, ReadEffectSettings(context.controls), in,
-                                   next.TemporaryPath()),
+                                   next.TemporaryPath(), *media),
                 row.row, options);
             if (outcome.verdict.succeeded) {
                 good = std::move(next);  // the step before is no longer needed
                 ++stepsDone;
+                media = AfterEffect(*media, recipe.number);
                 continue;
             }
             // A stop ends only the step in progress: the next recipe reads the last good result,
@@ -101,6 +114,7 @@ core::BatchRunner::Worker EffectChainWorker(core::ProcessingContext& context, st
             return;
         }
         core::NoteCommitted(context, row.row, *good);
+        WarnRow(context, row.row, warnings);
         if (failed) {
             // The failed step's status stays; its note and the log say which step it was and
             // where the work before it went.

@@ -4,6 +4,7 @@
 #include "core/paths.h"
 #include "core/text_rules.h"
 #include "operations/effect_files.h"
+#include "operations/media_fit.h"
 #include "operations/operation_support.h"
 
 namespace vantaro::operations {
@@ -135,6 +136,34 @@ Args RecipeArguments(int number, const EffectSettings& s, const std::string& in)
     return {};
 }
 
+// The recipe's own adaptations to what it reads, then those of every encoding step.
+void FitRecipe(int number, Args& args, const MediaInfo& media) {
+    if (!media.read) return;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "-af" && args[i + 1] == "areverse") args[i + 1] += KeptLayout(media);
+        // Sound is mapped only when there is some.
+        if (args[i] == "-map" && args[i + 1] == "0:a" && media.audio.empty()) args[i + 1] = "0:a?";
+    }
+    if (number == 13) {
+        // Everything is mapped: subtitles need a codec MP4 takes, and what it cannot take is
+        // left out.
+        bool text = false;
+        for (const auto& s : media.subtitles) {
+            if (s.text) {
+                text = true;
+            } else {
+                args.insert(args.end(), {"-map", "-0:" + std::to_string(s.index)});
+            }
+        }
+        for (const auto& o : media.others) {
+            args.insert(args.end(), {"-map", "-0:" + std::to_string(o.index)});
+        }
+        if (text) args.insert(args.end(), {"-c:s", "mov_text"});
+    }
+    const int sameFileInputs = number == 15 ? 4 : number == 28 ? 2 : 1;
+    FitEncodingArguments(args, media, number == 13, number == 24, sameFileInputs);
+}
+
 }  // namespace
 
 const std::array<EffectRecipe, kEffectRecipeCount>& EffectRecipes() {
@@ -187,10 +216,12 @@ std::string GridAlphaText(const std::string& percent) {
 
 std::vector<std::string> BuildEffectCommand(const std::string& tool, int number,
                                             const EffectSettings& settings, const std::string& in,
-                                            const std::string& out) {
+                                            const std::string& out, const MediaInfo& media) {
     const std::string input = core::ToolPathArgument(in);
     std::vector<std::string> argv = {tool, "-y", "-i", input};
-    for (auto& argument : RecipeArguments(number, settings, input)) argv.push_back(argument);
+    Args args = RecipeArguments(number, settings, input);
+    FitRecipe(number, args, media);
+    for (auto& argument : args) argv.push_back(argument);
     argv.push_back(core::ToolPathArgument(out));
     return argv;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "operations/media_info.h"
+
 namespace vantaro::core {
 class ControlValues;
 }
@@ -64,9 +66,10 @@ EffectSettings ReadEffectSettings(const core::ControlValues& controls);
 std::string GridAlphaText(const std::string& percent);
 
 // One run of the tool for recipe `number`: reads `in` (more than once for recipes 15 and 28)
-// and writes `out`, overwriting it.
+// and writes `out`, overwriting it. `media` is what `in` holds; the recipe is fitted to it
+// (FitEncodingArguments), and a layout of more than two channels survives a reversed sound.
 std::vector<std::string> BuildEffectCommand(const std::string& tool, int number,
                                             const EffectSettings& settings, const std::string& in,
-                                            const std::string& out);
+                                            const std::string& out, const MediaInfo& media = {});
 
 }  // namespace vantaro::operations

@@ -22,7 +22,9 @@ void ApplyFrameSizeRule(std::string_view text, FrameSize& size) {
     }
 }
 
-FrameSize FrameSizeFromOutput(std::string_view output) {
+namespace {
+
+FrameSize FrameSizeByRule(std::string_view output) {
     FrameSize size;
     std::size_t start = 0;
     while (start < output.size()) {
@@ -45,15 +47,44 @@ FrameSize FrameSizeFromOutput(std::string_view output) {
     return size;
 }
 
+std::optional<std::string> ProbeOutput(core::ToolRunner& runner, const std::string& tool,
+                                       const std::string& path,
+                                       const std::function<bool()>& cancelled, int row) {
+    std::string output;
+    auto result = runner.Run(
+        {tool, "-hide_banner", "-y", "-i", core::ToolPathArgument(path)},
+        [&output](std::string_view chunk) { output.append(chunk); }, cancelled, {}, row);
+    if (result.terminated) return std::nullopt;
+    return output;
+}
+
+}  // namespace
+
+FrameSize DisplayedFrameSize(const MediaInfo& media) {
+    const VideoStream* video = media.MainVideo();
+    if (!video || video->width <= 0 || video->height <= 0) return {};
+    return {std::to_string(video->DisplayWidth()), std::to_string(video->DisplayHeight())};
+}
+
+FrameSize FrameSizeFromOutput(std::string_view output) {
+    FrameSize size = DisplayedFrameSize(ReadMediaInfo(output));
+    return size.width.empty() ? FrameSizeByRule(output) : size;
+}
+
+std::optional<MediaInfo> ProbeMedia(core::ToolRunner& runner, const std::string& tool,
+                                    const std::string& path, const std::function<bool()>& cancelled,
+                                    int row) {
+    auto output = ProbeOutput(runner, tool, path, cancelled, row);
+    if (!output) return std::nullopt;
+    return ReadMediaInfo(*output);
+}
+
 std::optional<FrameSize> ProbeFrameSize(core::ToolRunner& runner, const std::string& tool,
                                         const std::string& videoPath,
                                         const std::function<bool()>& cancelled, int row) {
-    std::string output;
-    auto result = runner.Run(
-        {tool, "-hide_banner", "-y", "-i", core::ToolPathArgument(videoPath)},
-        [&output](std::string_view chunk) { output.append(chunk); }, cancelled, {}, row);
-    if (result.terminated) return std::nullopt;
-    return FrameSizeFromOutput(output);
+    auto output = ProbeOutput(runner, tool, videoPath, cancelled, row);
+    if (!output) return std::nullopt;
+    return FrameSizeFromOutput(*output);
 }
 
 std::string OverlayPositionText(const FrameSize& size, std::string_view xPercent,
@@ -75,10 +106,12 @@ std::optional<std::string> OverlayPosition(core::ToolRunner& runner, const std::
                                            const std::string& videoPath, std::string_view xPercent,
                                            std::string_view yPercent, std::string_view xMargin,
                                            std::string_view yMargin,
-                                           const std::function<bool()>& cancelled, int row) {
-    auto size = ProbeFrameSize(runner, tool, videoPath, cancelled, row);
-    if (!size) return std::nullopt;
-    return OverlayPositionText(*size, xPercent, yPercent, xMargin, yMargin);
+                                           const std::function<bool()>& cancelled, int row,
+                                           MediaInfo* media) {
+    auto output = ProbeOutput(runner, tool, videoPath, cancelled, row);
+    if (!output) return std::nullopt;
+    if (media) *media = ReadMediaInfo(*output);
+    return OverlayPositionText(FrameSizeFromOutput(*output), xPercent, yPercent, xMargin, yMargin);
 }
 
 }  // namespace vantaro::operations

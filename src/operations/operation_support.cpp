@@ -5,6 +5,8 @@
 #include "core/drop_import.h"
 #include "core/paths.h"
 #include "operations/conversion.h"
+#include "operations/media_fit.h"
+#include "operations/media_probe.h"
 #include "platform/file_path.h"
 
 namespace vantaro::operations {
@@ -43,6 +45,28 @@ void CreateOutputFolder(const std::string& outputRoot, std::string_view folder) 
     std::error_code error;
     std::filesystem::create_directory(platform::FilePath(core::JoinPath(outputRoot, folder)),
                                       error);
+}
+
+std::optional<MediaInfo> ProbeRowMedia(core::ProcessingContext& context, const std::string& tool,
+                                       int row, const std::string& path, bool needsVideo) {
+    auto media = ProbeMedia(context.runner, tool, path, core::ClosingCheck(context), row);
+    if (!media) {
+        core::EndStoppedRow(context, row);
+        return std::nullopt;
+    }
+    if (needsVideo && RefusedWithoutVideo(context, row, *media)) return std::nullopt;
+    return media;
+}
+
+bool RefusedWithoutVideo(core::ProcessingContext& context, int row, const MediaInfo& media) {
+    if (!media.read || media.HasVideo()) return false;
+    core::EndRow(context, row, core::status::kFailed, kNoVideoReason);
+    core::ShowRow(context, row);
+    return true;
+}
+
+void WarnRow(core::ProcessingContext& context, int row, const std::vector<std::string>& warnings) {
+    for (const auto& warning : warnings) core::WarnRow(context, row, warning);
 }
 
 std::string FilterValue(std::string_view text) {

@@ -6,6 +6,7 @@
 
 #include "core/notice.h"
 #include "core/processing_context.h"
+#include "operations/media_info.h"
 
 namespace vantaro::operations {
 
@@ -37,6 +38,21 @@ std::string FilterValue(std::string_view text);
 }  // namespace vantaro::operations
 
 namespace vantaro::operations {
+
+// Reads what the row's file holds before its step, on the context's runner for the row. Nothing
+// when the row is not to run: the probe was stopped (the row shows it stopped), or `needsVideo`
+// and the file has no video stream (the row fails with kNoVideoReason before the tool runs). A
+// file the tool cannot read gives an empty description: the step then runs as written and the
+// tool says what is wrong with the file.
+std::optional<MediaInfo> ProbeRowMedia(core::ProcessingContext& context, const std::string& tool,
+                                       int row, const std::string& path, bool needsVideo = true);
+
+// The same refusal for a description read otherwise (the watermark's position probe); true when
+// the row was ended.
+bool RefusedWithoutVideo(core::ProcessingContext& context, int row, const MediaInfo& media);
+
+// Each warning kept with the row and said on the log, after its step succeeded.
+void WarnRow(core::ProcessingContext& context, int row, const std::vector<std::string>& warnings);
 
 // Refuses a start whose file path (logo, subtitle, inset video) is empty.
 std::optional<core::Notice> RequirePath(const std::string& path, const char* message);

@@ -6,6 +6,7 @@
 
 #include "core/batch_runner.h"
 #include "core/notice.h"
+#include "operations/media_info.h"
 #include "operations/picture_watermark.h"
 
 namespace vantaro::operations {
@@ -22,7 +23,8 @@ std::optional<core::Notice> CheckPictureInPictureStart(const std::string& output
 // The inset scaled to 200 pixels wide and laid over the row's video at position "X:Y".
 std::vector<std::string> BuildPictureInPictureCommand(
     const std::string& tool, const std::string& input, const std::string& inset,
-    const std::string& position, const std::string& outputRoot, const std::string& stem);
+    const std::string& position, const std::string& outputRoot, const std::string& stem,
+    const MediaInfo& media = {}, double insetSeconds = -1);
 
 core::BatchRunner::Worker PictureInPictureWorker(core::ProcessingContext& context,
                                                  std::string tool);

@@ -6,6 +6,7 @@
 
 #include "core/batch_runner.h"
 #include "core/notice.h"
+#include "operations/media_info.h"
 
 namespace vantaro::core {
 class ControlValues;
@@ -35,7 +36,8 @@ inline constexpr const char* kPositionDefaults[4] = {"75", "3", "1", "5"};
 std::optional<std::string> OverlayPositionFromBoxes(core::ProcessingContext& context,
                                                     const PositionBoxes& boxes,
                                                     const std::string& tool,
-                                                    const std::string& videoPath, int row = -1);
+                                                    const std::string& videoPath, int row = -1,
+                                                    MediaInfo* media = nullptr);
 
 // Presets of the position box: 0 "自定义", 1 "左上角", 2 "左下角", 3 "右上角", 4 "右下角".
 inline constexpr int kPresetCount = 5;
@@ -49,12 +51,14 @@ std::optional<core::Notice> CheckWatermarkStart(const std::string& outputRoot,
                                                 const std::string& logoPath);
 
 // The command for a row. `position` is the custom position "X:Y", used by preset 0 only; a
-// corner preset also names libx264.
+// corner preset also names libx264. Where the video has a cover picture beside it, the overlay
+// names its inputs, so the logo goes on the video and not on the cover.
 std::vector<std::string> BuildWatermarkCommand(const std::string& tool, const std::string& input,
                                                const std::string& logo, int preset,
                                                const std::string& position,
                                                const std::string& outputRoot,
-                                               const std::string& stem);
+                                               const std::string& stem,
+                                               const MediaInfo& media = {});
 
 // Probes every row's frame size (whatever the preset) and reads the controls when the row starts.
 core::BatchRunner::Worker WatermarkWorker(core::ProcessingContext& context, std::string tool);

@@ -6,6 +6,7 @@
 
 #include "core/batch_runner.h"
 #include "core/notice.h"
+#include "operations/media_info.h"
 
 namespace vantaro::core {
 class ControlValues;
@@ -34,9 +35,13 @@ inline constexpr SubtitleOption kSubtitleOptions[3] = {
     {"选择框_帧率", "编辑框_帧率", "12", "-r"},
 };
 
-// The subtitle copy every command names: zm.ass in this run's private working folder, so that two
-// batches at once never burn each other's subtitles and an installed program can burn them too.
-std::string SubtitleCopyPath();
+// The subtitle copy every command names, in this run's private working folder, so that two
+// batches at once never burn each other's subtitles and an installed program can burn them too:
+// zm.ass for an ASS file (and when `subtitlePath` is empty), otherwise zm with the file's own
+// extension (".srt" when it has none), since the ASS reader takes nothing else and the general
+// subtitle reader knows a file by its content and its extension.
+std::string SubtitleCopyName(const std::string& subtitlePath);
+std::string SubtitleCopyPath(const std::string& subtitlePath = {});
 
 // Before the batch: the output folder; an empty subtitle path refused; the subtitle copied over
 // zm.ass, and a failed copy refused (an older zm.ass is never burnt in its place).
@@ -46,13 +51,14 @@ std::optional<core::Notice> CheckSubtitleStart(const std::string& outputRoot,
 // The checked options in page order, each option and its typed value one argument.
 std::vector<std::string> SubtitleOptionArguments(const core::ControlValues& controls);
 
-// `encoder` is the encoder for choice 0 (h264_nvenc, or libx264 where it does not open).
+// `encoder` is the encoder for choice 0 (h264_nvenc, or libx264 where it does not open). An ASS
+// file is burnt by the ass filter, any other (SRT, WebVTT, …) by the subtitles filter.
 std::vector<std::string> BuildSubtitleCommand(const std::string& tool, const std::string& input,
                                               int encoderChoice, const std::string& encoder,
                                               const std::vector<std::string>& options,
                                               const std::string& subtitleFile,
                                               const std::string& outputRoot,
-                                              const std::string& stem);
+                                              const std::string& stem, const MediaInfo& media = {});
 
 core::BatchRunner::Worker SubtitleWorker(core::ProcessingContext& context, std::string tool);
 

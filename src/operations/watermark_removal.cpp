@@ -3,6 +3,7 @@
 
 #include "core/paths.h"
 #include "core/processing_context.h"
+#include "operations/media_fit.h"
 #include "operations/operation_support.h"
 #include "operations/tool_capabilities.h"
 
@@ -30,17 +31,15 @@ void PrepareRemovalStart(const std::string& outputRoot) {
 std::vector<std::string> BuildRemovalCommand(const std::string& tool, const std::string& input,
                                              const std::string& rectangleText, bool showFrame,
                                              const std::string& encoder,
-                                             const std::string& outputRoot,
-                                             const std::string& stem) {
-    return {tool,
-            "-y",
-            "-i",
-            core::ToolPathArgument(input),
-            "-vf",
-            "delogo=" + rectangleText + (showFrame ? ":show=1" : ":show=0"),
-            "-c:v",
-            encoder,
-            OutputArgument(outputRoot, kRemovalFolder, stem, "_.mp4")};
+                                             const std::string& outputRoot, const std::string& stem,
+                                             const MediaInfo& media) {
+    std::vector<std::string> args = {
+        "-vf", "delogo=" + rectangleText + (showFrame ? ":show=1" : ":show=0"), "-c:v", encoder};
+    FitEncodingArguments(args, media);
+    std::vector<std::string> argv = {tool, "-y", "-i", core::ToolPathArgument(input)};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(OutputArgument(outputRoot, kRemovalFolder, stem, "_.mp4"));
+    return argv;
 }
 
 core::BatchRunner::Worker RemovalWorker(core::ProcessingContext& context, std::string tool) {
@@ -54,13 +53,16 @@ core::BatchRunner::Worker RemovalWorker(core::ProcessingContext& context, std::s
         auto withBand = encoder ? DelogoTakesBand(tool, context.runner, core::ClosingCheck(context))
                                 : std::nullopt;
         if (!encoder || !withBand) return core::EndStoppedRow(context, row.row);
+        auto media = ProbeRowMedia(context, tool, row.row, row.videoPath);
+        if (!media) return;
         if (encoder->fellBack && context.console) context.console(FallbackNote(*encoder));
-        core::RunRowStepTo(
+        auto outcome = core::RunRowStepTo(
             context,
             BuildRemovalCommand(tool, row.videoPath, RectangleText(rectangle, *withBand),
                                 c.Checked(kShowFrameControl), encoder->name, row.outputRoot,
-                                row.stem),
+                                row.stem, *media),
             row.row, RowOutputPath(context, row, RemovalOutputs()));
+        if (outcome.verdict.succeeded) WarnRow(context, row.row, EncodingWarnings(*media));
     };
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/batch_runner.h"
+#include "operations/media_info.h"
 
 namespace vantaro::core {
 struct ProcessingContext;
@@ -33,8 +34,8 @@ void PrepareRemovalStart(const std::string& outputRoot);
 std::vector<std::string> BuildRemovalCommand(const std::string& tool, const std::string& input,
                                              const std::string& rectangleText, bool showFrame,
                                              const std::string& encoder,
-                                             const std::string& outputRoot,
-                                             const std::string& stem);
+                                             const std::string& outputRoot, const std::string& stem,
+                                             const MediaInfo& media = {});
 
 // Uses h264_nvenc where it opens and libx264 otherwise (said on the console).
 core::BatchRunner::Worker RemovalWorker(core::ProcessingContext& context, std::string tool);

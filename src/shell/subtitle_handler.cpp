@@ -28,9 +28,11 @@ void StartSubtitles(ProcessingTab& tab, ShellServices& services, PowerOffPrompt&
     if (!tool.Found()) {
         return services.notify({platform::MissingToolMessage(tool), core::NoticeIcon::Error});
     }
-    if (!PrepareRowOutputs(services, tab.outputRoot->text().toStdString(),
-                           operations::SubtitleOutputs(page.subtitlePath->text().toStdString(),
-                                                       operations::SubtitleCopyPath()))) {
+    if (!PrepareRowOutputs(
+            services, tab.outputRoot->text().toStdString(),
+            operations::SubtitleOutputs(
+                page.subtitlePath->text().toStdString(),
+                operations::SubtitleCopyPath(page.subtitlePath->text().toStdString())))) {
         return;
     }
     QPointer<PowerOffPrompt> countdown(&prompt);

@@ -36,7 +36,7 @@ TEST(CliWithFakeTool, ConvertsAFolderWithChineseNamesAndReportsRowsAsJson) {
         << result.output;
     EXPECT_NE(result.output.find("\"文件名称\":\"视频 第1集.mp4\""), std::string::npos)
         << result.output;
-    EXPECT_NE(result.output.find("\"状态\":\"完成\",\"原因\":\"\"}]}"), std::string::npos)
+    EXPECT_NE(result.output.find("\"状态\":\"完成\",\"原因\":\"\","), std::string::npos)
         << result.output;
     EXPECT_TRUE(Exists(dir / "已转码/a.mkv"));
     EXPECT_TRUE(Exists(dir / "已转码/视频 第1集.mkv"));
@@ -52,21 +52,26 @@ TEST(CliWithFakeTool, RefusalsAndUsageErrorsGiveExitTwo) {
     };
     for (const Case& c : {
              Case{{"convert"}, "缺少 PATH"},
-             Case{{"convert", "--format", "avi", dir.Path().string()}, "mp4、flv、mkv 或 ts"},
-             Case{{"convert", "--bogus", dir.Path().string()}, "unknown option"},
+             Case{{"convert", "--format", "avi", dir.Path().string()},
+                  "--format 取 mp4|flv|mkv|ts 之一，不能是：avi"},
+             Case{{"convert", "--bogus", dir.Path().string()}, "未知的选项 --bogus"},
              Case{{"convert", "--out", dir.Path().string(), dir / "missing"}, "找不到路径"},
              // Named in the system's own separators, whichever the argument used.
              Case{{"convert", "--out", dir / "beside.mp4/root", dir.Path().string()}, "beside.mp4"},
              Case{{"nonsense"}, "未知的子命令：nonsense"},
-             Case{{"convert", "--jobs", "many", dir.Path().string()}, "--jobs 0..1024"},
-             Case{{"clip", "--jobs", "-1", dir / "beside.mp4"}, "--jobs 0..1024"},
+             Case{{"convert", "--jobs", "many", dir.Path().string()},
+                  "--jobs 取 0 到 1024 的整数，不能是：many"},
+             Case{{"clip", "--jobs", "-1", dir / "beside.mp4"}, "--jobs 取 0 到 1024 的整数"},
              // A number out of range is refused, never wrapped into another one.
              Case{{"convert", "--stall-timeout", "4294968", dir.Path().string()},
-                  "--stall-timeout 0..86400"},
-             Case{{"clip", "--jobs=99999999999999999999", dir / "beside.mp4"}, "--jobs 0..1024"},
-             Case{{"watermark", "--x-percent", "250", dir / "beside.mp4"}, "--x-percent 0..100"},
-             Case{{"download", "--threads", "1e3", dir / "beside.mp4"}, "--threads 0..64"},
-             Case{{"record", "--seconds", "0"}, "--seconds 1..86400"},
+                  "--stall-timeout 取 0 到 86400 的整数"},
+             Case{{"clip", "--jobs=99999999999999999999", dir / "beside.mp4"},
+                  "--jobs 取 0 到 1024"},
+             Case{{"watermark", "--x-percent", "250", dir / "beside.mp4"},
+                  "--x-percent 取 0 到 100 的整数，不能是：250"},
+             Case{{"download", "--threads", "1e3", dir / "beside.mp4"},
+                  "--threads 取 0 到 64 的整数"},
+             Case{{"record", "--seconds", "0"}, "--seconds 取 1 到 86400 的整数"},
          }) {
         auto result = Cli(c.args);
         EXPECT_EQ(result.exitCode, 2) << c.args.back() << "\n" << result.output;

@@ -257,8 +257,9 @@ TEST(ClusterBatch, SubmissionRefusalsGiveExitTwo) {
         {{"convert", "--job-dir", batch.JobDir(), batch.In("")}, "goes with --slurm"},
         {{"convert", "--slurm", "--max-parallel", "0", batch.In("")}, "--max-parallel"},
         {{"probe", "--slurm", batch.In("a.mp4")}, "processing operations"},
-        {{"slurm-status", batch.dir / "nowhere"}, "cannot read"},
-        {{"run-row", batch.dir / "nowhere/manifest.json", "0"}, "cannot read"},
+        // Every refusal is a sentence that begins with a capital.
+        {{"slurm-status", batch.dir / "nowhere"}, "Cannot read"},
+        {{"run-row", batch.dir / "nowhere/manifest.json", "0"}, "Cannot read"},
         {{"convert", "--slurm", "--cpus-per-task", "many", batch.In("")}, "--cpus-per-task"},
         // A job file that does not parse is named.
         {{"slurm-status", batch.dir / "broken"}, "broken/manifest.json"},

@@ -246,7 +246,9 @@ TEST_F(ShellTest, RowsSideBySideNeverRunMoreToolsThanTheSetting) {
         alive += line == "start" ? 1 : -1;
         most = std::max(most, alive);
     }
-    EXPECT_EQ(begun, 3);
+    // Three runs a row, one after another: the look at its streams, the conversion, and the
+    // look at what the conversion wrote.
+    EXPECT_EQ(begun, 9);
     EXPECT_EQ(alive, 0);
     EXPECT_EQ(most, 2);
     // The batch as a whole: every row done, no time left, and the title is the window's own again.

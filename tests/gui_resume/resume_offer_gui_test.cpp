@@ -353,13 +353,13 @@ TEST(WindowBatchArguments, EachOperationsSettingsComeBackFromItsArguments) {
         const std::vector<std::string> inputs(arguments.end() - 3, arguments.end());
         EXPECT_EQ(inputs, (std::vector<std::string>{"--", "/x/a.mp4", "--b.mp4"})) << c.command;
 
-        // The subcommand takes every option: it gets as far as looking for the inputs, which
-        // are not there, and says so by name.
+        // The subcommand takes every option: it gets as far as looking for the files, which are
+        // not there (an option's file or the inputs), and says so by name.
         std::vector<std::string> run = {test::Cli(), c.command};
         run.insert(run.end(), arguments.begin(), arguments.end());
         const auto refused = test::RunProgram(run);
         EXPECT_EQ(refused.exitCode, 2) << c.command;
-        EXPECT_NE(refused.output.find("/x/a.mp4"), std::string::npos)
+        EXPECT_NE(refused.output.find("/x/"), std::string::npos)
             << c.command << ": " << refused.output;
 
         std::map<std::string, std::string> restored;

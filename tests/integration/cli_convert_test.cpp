@@ -27,7 +27,7 @@ TEST(CliConvert, ConvertsAFolderAndReportsRowsAsJson) {
     EXPECT_NE(
         result.output.find("\"文件名称\":\"a.mp4\",\"时长\":\"00:00:02.00\",\"进度\":\"100%\""),
         std::string::npos);
-    EXPECT_NE(result.output.find("\"状态\":\"完成\",\"原因\":\"\"}]}"), std::string::npos);
+    EXPECT_NE(result.output.find("\"状态\":\"完成\",\"原因\":\"\","), std::string::npos);
     EXPECT_TRUE(test::Probe(dir / "已转码/a.mkv").hasVideo);
 }
 

@@ -47,8 +47,8 @@ TEST(CliMessages, ARefusalNamesTheProgramSaysWhatIsWrongAndPointsToTheHelp) {
     const Case cases[] = {
         {{"convert", "--format", "avi", dir / "clip.mp4"},
          "convert",
-         "--format takes mp4, flv, mkv or ts, not: avi",
-         "--format 只能是 mp4、flv、mkv 或 ts：avi"},
+         "--format takes one of mp4|flv|mkv|ts, not: avi",
+         "--format 取 mp4|flv|mkv|ts 之一，不能是：avi"},
         // Said before the tool is looked for: no tool can be found here.
         {{"effects", dir / "clip.mp4"}, "effects", "Missing --recipe", "缺少 --recipe"},
         {{"effects", "--recipe", "30", dir / "clip.mp4"}, "effects", "1 to 29", "1 到 29"},
@@ -59,8 +59,8 @@ TEST(CliMessages, ARefusalNamesTheProgramSaysWhatIsWrongAndPointsToTheHelp) {
         {{"clip"}, "clip", "Missing PATH", "缺少 PATH"},
         {{"convert", "--jobs", "x", dir / "clip.mp4"},
          "convert",
-         "The option takes a whole number in its range: --jobs 0..1024",
-         "选项要取范围内的整数：--jobs 0..1024"},
+         "--jobs takes a whole number from 0 to 1024, not: x",
+         "--jobs 取 0 到 1024 的整数，不能是：x"},
         {{"convert", "--out", dir / "in the way/root", dir / "clip.mp4"},
          "convert",
          "Cannot create the output folder: " + dir / "in the way/root (",

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
 
 #include "test_support.h"
@@ -107,7 +108,15 @@ TEST(CliPaths, AnOutputRootThatCannotBeMadeIsAUsageErrorNamingIt) {
     const std::string root = dir / "in the way/root";
     for (const char* command : kProcessingCommands) {
         std::vector<std::string> args = {command};
-        if (std::string(command) == "effects") args.insert(args.end(), {"--recipe", "1"});
+        // What each must have besides: the root is all that is wrong.
+        const std::map<std::string, std::vector<std::string>> required = {
+            {"effects", {"--recipe", "1"}},
+            {"watermark", {"--logo", dir / "clip.mp4"}},
+            {"subtitle", {"--ass", dir / "clip.mp4"}},
+            {"pip", {"--video", dir / "clip.mp4"}}};
+        if (auto it = required.find(command); it != required.end()) {
+            args.insert(args.end(), it->second.begin(), it->second.end());
+        }
         args.insert(args.end(), {"--out", root, dir / "clip.mp4"});
         auto run = Cli(args);
         EXPECT_EQ(run.exitCode, 2) << command << "\n" << run.output;

@@ -338,16 +338,18 @@ TEST(OutputSafety, AnOutputFolderThatCannotBeWrittenRefusesTheStart) {
         << run.output;
 }
 
-// Recipes 1, 28 and 29 on a clip without sound: 28 needs sound and fails, so the chain ends
-// there, but the flipped picture of step 1 stays as the row's result and the step is named.
+// Recipes 1, 26 and 29 with a cut past the end of a one-second clip: 26 writes no picture and
+// fails, so the chain ends there, but the flipped picture of step 1 stays as the row's result and
+// the step is named.
 TEST(OutputSafety, AFailedEffectStepKeepsTheWorkBeforeIt) {
     test::TempDir dir;
     fs::create_directory(dir.Path() / "in");
     fs::create_directory(dir.Path() / "out");
     ASSERT_TRUE(test::MakeClip(dir / "in/quiet.mp4", 1, 160, 120, false));
-    auto run = Cli({"effects", "--recipe", "1,28,29", "--out", dir / "out", dir / "in/quiet.mp4"});
+    auto run = Cli({"effects", "--recipe", "1,26,29", "--cut", "5", "--out", dir / "out",
+                    dir / "in/quiet.mp4"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("「视频自身滚动」这一步没有完成"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("「前后剪切」这一步没有完成"), std::string::npos) << run.output;
     EXPECT_EQ(Names(dir / "out/短视频"), std::vector<std::string>{"quiet_ok.mp4"});
     auto probe = test::Probe(dir / "out/短视频/quiet_ok.mp4");
     EXPECT_TRUE(probe.hasVideo);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/control_values.h"
 #include "operations/clip.h"
+#include "operations/conversion.h"
 #include "operations/effect_recipes.h"
+#include "operations/media_fit.h"
 #include "operations/operation_support.h"
 #include "operations/picture_in_picture.h"
 #include "operations/picture_watermark.h"
@@ -132,6 +136,156 @@ TEST(Builders, EveryRecipeHasItsCheckBoxAndCaption) {
     EXPECT_STREQ(recipes[27].checkBox, "选择框_视频自身滚动");
     EXPECT_TRUE(CustomPositionBoxesEnabled(0));
     EXPECT_FALSE(CustomPositionBoxesEnabled(2));
+}
+
+namespace {
+
+// A probed file of the kind the vectors were written for: 8-bit 4:2:0, even sides, one sound
+// track, no rotation.
+MediaInfo PlainMedia() {
+    MediaInfo media;
+    media.read = true;
+    media.seconds = 2;
+    VideoStream video;
+    video.index = 0;
+    video.codec = "h264";
+    video.pixelFormat = "yuv420p";
+    video.width = 160;
+    video.height = 120;
+    media.video.push_back(video);
+    media.audio.push_back({1, "aac", "stereo", 2});
+    return media;
+}
+
+// Every builder for `media`, with the settings of the cases above.
+std::vector<std::pair<std::string, Args>> EveryVector(const MediaInfo& media) {
+    std::vector<std::pair<std::string, Args>> vectors;
+    EffectSettings settings;
+    for (int n = 1; n <= kEffectRecipeCount; ++n) {
+        vectors.emplace_back(
+            "recipe " + std::to_string(n),
+            BuildEffectCommand("ff", n, settings, "/v/a.mp4", "/o/a_ok.mp4", media));
+    }
+    for (const char* ext : {".mp4", ".flv", ".mkv", ".ts"}) {
+        vectors.emplace_back(ext,
+                             BuildConversionCommand("ff", "/v/a.mp4", "/out", "a", ext, media));
+    }
+    vectors.emplace_back("watermark", BuildWatermarkCommand("ff", "/v/a.mp4", "/v/l.png", 0, "1:2",
+                                                            "/out", "a", media));
+    vectors.emplace_back("corner watermark", BuildWatermarkCommand("ff", "/v/a.mp4", "/v/l.png", 2,
+                                                                   "1:2", "/out", "a", media));
+    vectors.emplace_back("pip", BuildPictureInPictureCommand("ff", "/v/a.mp4", "/v/i.mp4", "9:9",
+                                                             "/out", "a", media, 1.5));
+    vectors.emplace_back("delogo", BuildRemovalCommand("ff", "/v/a.mp4", "1:2:3:4", false,
+                                                       "libx264", "/out", "a", media));
+    vectors.emplace_back("subtitle", BuildSubtitleCommand("ff", "/v/a.mp4", 1, "libx264", {},
+                                                          "/w/zm.ass", "/out", "a", media));
+    vectors.emplace_back("clip", BuildClipCommand("ff", "/v/a.mp4", "1", "2", "/out", "a", media));
+    return vectors;
+}
+
+// The arguments of `actual` beyond those of `written` (a value changed in place counts as added),
+// in their order, as one line.
+std::string Added(Args written, const Args& actual) {
+    std::string added;
+    for (const auto& argument : actual) {
+        auto at = std::find(written.begin(), written.end(), argument);
+        if (at != written.end()) {
+            written.erase(at);
+            continue;
+        }
+        added += (added.empty() ? "" : " ") + argument;
+    }
+    return added;
+}
+
+}  // namespace
+
+TEST(Builders, MediaOfTheWrittenKindKeepsEveryVectorByteForByte) {
+    const auto written = EveryVector(MediaInfo{});
+    const auto probed = EveryVector(PlainMedia());
+    ASSERT_EQ(written.size(), probed.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        EXPECT_EQ(probed[i].second, written[i].second) << written[i].first;
+    }
+}
+
+TEST(Builders, ProbedMediaAddsOnlyWhatItNeeds) {
+    const std::string even = "pad=ceil(iw/2)*2:ceil(ih/2)*2";
+    MediaInfo odd = PlainMedia();
+    odd.video[0].width = 853;
+    odd.video[0].height = 481;
+    MediaInfo deep = PlainMedia();
+    deep.video[0].pixelFormat = "yuv444p10le";
+    MediaInfo tracks = PlainMedia();
+    tracks.audio.push_back({2, "aac", "mono", 1});
+    tracks.subtitles.push_back({3, "subrip", true});
+    tracks.subtitles.push_back({4, "hdmv_pgs_subtitle", false});
+    MediaInfo cover = PlainMedia();
+    VideoStream picture;
+    picture.index = 2;
+    picture.codec = "png";
+    picture.width = picture.height = 320;
+    picture.attachedPicture = true;
+    cover.video.push_back(picture);
+    MediaInfo silent = PlainMedia();
+    silent.audio.clear();
+    MediaInfo surround = PlainMedia();
+    surround.audio[0] = {1, "ac3", "5.1(side)", 6};
+    MediaInfo mpeg4 = PlainMedia();
+    mpeg4.video[0].codec = "mpeg4";
+
+    struct Case {
+        const char* name;
+        Args written;
+        Args actual;
+        std::string added;
+    };
+    EffectSettings s;
+    const std::string in = "/v/a.mp4", out = "/o/a_ok.mp4";
+    auto recipe = [&](int n, const MediaInfo& m) {
+        return BuildEffectCommand("ff", n, s, in, out, m);
+    };
+    auto convert = [&](const char* ext, const MediaInfo& m) {
+        return BuildConversionCommand("ff", in, "/out", "a", ext, m);
+    };
+    const Case cases[] = {
+        {"odd -vf", recipe(1, {}), recipe(1, odd), "hflip," + even},
+        {"odd, no filter", recipe(26, {}), recipe(26, odd), "-vf " + even},
+        {"10-bit 4:4:4, graph output label", recipe(12, {}), recipe(12, deep),
+         "[0:v]reverse,format=yuv420p[v]"},
+        {"two tracks, -vf", recipe(1, {}), recipe(1, tracks), "-map 0:0 -map 0:a"},
+        {"two tracks, graph", recipe(27, {}), recipe(27, tracks), "-map 0:a"},
+        {"two tracks, own maps", recipe(28, {}), recipe(28, tracks), ""},
+        {"no sound, recipe 28", recipe(28, {}), recipe(28, silent), "0:a?"},
+        {"5.1 reversed", recipe(11, {}), recipe(11, surround),
+         "areverse,aformat=channel_layouts=5.1(side)"},
+        {"subtitles copied with the video", recipe(13, {}), recipe(13, tracks),
+         "-map -0:4 -c:s mov_text"},
+        {"cover, four inputs", recipe(15, {}), recipe(15, cover),
+         "[0:v:0]pad=iw:ih*3[a];[a][1:v:0]overlay=w[b];[b][2:v:0]overlay=0:h[c];"
+         "[c][3:v:0]overlay=0:main_h-overlay_h-0"},
+        {"cover, watermark", BuildWatermarkCommand("ff", in, "/l.png", 0, "1:2", "/out", "a", {}),
+         BuildWatermarkCommand("ff", in, "/l.png", 0, "1:2", "/out", "a", cover),
+         "[0:v:0][1:v]overlay=1:2"},
+        {"inset longer than the video",
+         BuildPictureInPictureCommand("ff", in, "/i.mp4", "9:9", "/out", "a", {}, 3),
+         BuildPictureInPictureCommand("ff", in, "/i.mp4", "9:9", "/out", "a", PlainMedia(), 3),
+         "[1:v]scale=200:-1[img1];[0:v][img1]overlay=9:9:shortest=1"},
+        {"convert, tracks to MP4", convert(".mp4", {}), convert(".mp4", tracks),
+         "-map 0:0 -map 0:1 -map 0:2 -map 0:3 -c:s mov_text"},
+        {"convert, tracks to FLV", convert(".flv", {}), convert(".flv", tracks),
+         "-map 0:0 -map 0:1"},
+        {"convert, cover to TS", convert(".ts", {}), convert(".ts", cover), "-map 0:0 -map 0:1"},
+        {"convert, MPEG-4 Part 2 to TS", convert(".ts", {}), convert(".ts", mpeg4),
+         "-bsf:v dump_extra"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Added(c.written, c.actual), c.added) << c.name;
+    // A halved side of a picture that is not 4:2:0 may turn odd.
+    const std::string shake = recipe(24, deep)[5];
+    EXPECT_EQ(shake.substr(shake.rfind("sin(n/7)") + 8), "," + even + ",format=yuv420p");
+    EXPECT_EQ(BuildSubtitleCommand("ff", in, 1, "libx264", {}, "/w/zm.srt", "/out", "a", {})[11],
+              "subtitles=/w/zm.srt");
 }
 
 }  // namespace vantaro::operations

@@ -89,10 +89,10 @@ TEST(OperationsCli, RefusalsAndBadTypedValues) {
         {{"pip"}, 2},                                       // no inset video
         {{"effects", "--recipe", "30"}, 2},
         {{"subtitle", "--ass", f.dir / "sub.ass", "--encoder", "gpu"}, 2},
-        // Typed values reach the tool as values and fail the row there.
-        {{"clip", "--from", "-vf", "--to", "abc"}, 1},
-        {{"delogo", "--rect", "1,hflip:2:3"}, 1},
-        {{"subtitle", "--ass", f.dir / "sub.ass", "--size", "huge"}, 1},
+        // Typed values are checked before any row runs: never a filter or an option of the tool.
+        {{"clip", "--from", "-vf", "--to", "abc"}, 2},
+        {{"delogo", "--rect", "1,hflip:2:3"}, 2},
+        {{"subtitle", "--ass", f.dir / "sub.ass", "--size", "huge"}, 2},
     };
     for (const Case& c : cases) {
         auto run = f.Cli(c.args);

@@ -132,3 +132,78 @@ TEST(PowerOffCountdown, SixtySecondsThenPowerOffUnlessCancelled) {
 }
 
 }  // namespace vantaro::operations
+
+namespace vantaro::operations {
+
+TEST(MediaInfo, ReadsEveryStreamOfTheToolsDescription) {
+    // Lines of Debian's ffmpeg 5.1 on a phone video with a cover, two sound tracks and SubRip.
+    const std::string output =
+        "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a, b.mp4':\n"
+        "  Metadata:\n"
+        "    title           : Stream #0:9: Video: fake, 2x2\n"
+        "  Duration: 00:00:06.50, start: 0.000000, bitrate: 102 kb/s\n"
+        "  Stream #0:0[0x1](und): Video: hevc (Main 10) (hvc1 / 0x31637668), "
+        "yuv420p10le(tv, bt2020nc/bt2020/smpte2084), 1280x720 [SAR 1:1 DAR 16:9], 25 fps "
+        "(default)\n"
+        "    Metadata:\n"
+        "      handler_name    : VideoHandler\n"
+        "    Side data:\n"
+        "      displaymatrix: rotation of -90.00 degrees\n"
+        "  Stream #0:1[0x2](eng): Audio: ac3 (ac-3 / 0x332D6361), 48000 Hz, 5.1(side), fltp, "
+        "384 kb/s (default)\n"
+        "  Stream #0:2[0x3](chi): Audio: aac (LC) (mp4a / 0x6134706D), 44100 Hz, stereo, fltp\n"
+        "  Stream #0:3: Subtitle: subrip\n"
+        "  Stream #0:4: Subtitle: hdmv_pgs_subtitle, 1920x1080\n"
+        "  Stream #0:5[0x0]: Video: png, rgb24(pc), 320x320 [SAR 1:1 DAR 1:1], 90k tbn "
+        "(attached pic)\n"
+        "  Stream #0:6: Data: bin_data ([6][0][0][0] / 0x0006)\n"
+        "Output #0, mp4, to 'x.mp4':\n"
+        "  Stream #0:0: Video: h264, yuv420p, 8x8\n";
+    const MediaInfo media = ReadMediaInfo(output);
+    ASSERT_TRUE(media.read);
+    EXPECT_DOUBLE_EQ(media.seconds, 6.5);
+    ASSERT_EQ(media.video.size(), 2u);
+    const VideoStream* video = media.MainVideo();
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->codec, "hevc");
+    EXPECT_EQ(video->pixelFormat, "yuv420p10le");
+    EXPECT_EQ(video->transfer, "smpte2084");
+    EXPECT_EQ(video->rotation, 90);
+    EXPECT_EQ(video->DisplayWidth(), 720);
+    EXPECT_EQ(video->DisplayHeight(), 1280);
+    EXPECT_TRUE(media.video[1].attachedPicture);
+    EXPECT_EQ(media.video[1].width, 320);
+    EXPECT_EQ(media.MainVideoOrdinal(), 0);
+    ASSERT_EQ(media.audio.size(), 2u);
+    EXPECT_EQ(media.audio[0].layout, "5.1(side)");
+    EXPECT_EQ(media.audio[0].channels, 6);
+    EXPECT_EQ(media.audio[1].channels, 2);
+    ASSERT_EQ(media.subtitles.size(), 2u);
+    EXPECT_TRUE(media.subtitles[0].text);
+    EXPECT_FALSE(media.subtitles[1].text);
+    ASSERT_EQ(media.others.size(), 1u);
+    EXPECT_EQ(media.others[0].codec, "bin_data");
+    // The frame size is the shown one, of the video and not of its cover.
+    FrameSize size = FrameSizeFromOutput(output);
+    EXPECT_EQ(size.width, "720");
+    EXPECT_EQ(size.height, "1280");
+}
+
+TEST(MediaInfo, FileWithoutPictureAndUnreadableFile) {
+    const MediaInfo sound = ReadMediaInfo(
+        "Input #0, mp3, from 'a.mp3':\n  Duration: N/A, bitrate: N/A\n"
+        "  Stream #0:0: Audio: mp3, 44100 Hz, 6 channels, fltp, 128 kb/s\n"
+        "  Stream #0:1: Video: mjpeg (Baseline), yuvj420p(pc), 500x500, 90k tbn (attached pic)\n");
+    EXPECT_TRUE(sound.read);
+    EXPECT_FALSE(sound.HasVideo());
+    EXPECT_TRUE(sound.HasAttachedPicture());
+    EXPECT_EQ(sound.audio.at(0).channels, 6);
+    EXPECT_LT(sound.seconds, 0);
+    EXPECT_FALSE(ReadMediaInfo("x.mp4: Invalid data found when processing input\n").read);
+    for (auto [layout, channels] :
+         {std::pair{"mono", 1}, {"7.1(wide)", 8}, {"quad(side)", 4}, {"3 channels", 3}, {"", 0}}) {
+        EXPECT_EQ(LayoutChannels(layout), channels) << layout;
+    }
+}
+
+}  // namespace vantaro::operations
