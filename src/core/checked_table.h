@@ -117,11 +117,12 @@ class CheckedTable {
     }
 
     void ReplaceAll(std::vector<Row> rows) {
-        Change([&] {
-            rows_.clear();
-            rows_.reserve(rows.size());
-            for (auto& row : rows) rows_.push_back(MakeSlot(std::move(row)));
-        });
+        // Made and let go outside the lock: a reader (the window's view, painting) waits only
+        // for the swap, not for 100,000 rows to be built or freed.
+        std::vector<std::shared_ptr<Slot>> fresh;
+        fresh.reserve(rows.size());
+        for (auto& row : rows) fresh.push_back(MakeSlot(std::move(row)));
+        Change([&] { rows_.swap(fresh); });
     }
     void AppendRow(Row row) {
         {

@@ -96,7 +96,8 @@ auto AddWork::Ask(Dialog dialog) {
 void AddWork::AddFiles() {
     const QStringList paths =
         Ask([&] { return choose.files ? choose.files(&window_, lastFolder_) : QStringList(); });
-    for (const QString& path : paths) window_.processing->AddAsDropped(path);
+    // One request: each picked file would replace the rows of the one before.
+    window_.processing->AddAllAsDropped(paths);
     if (!paths.isEmpty()) lastFolder_ = QFileInfo(paths.last()).absolutePath();
 }
 

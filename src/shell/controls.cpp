@@ -80,6 +80,15 @@ QLineEdit* AddField(QGridLayout* grid, int row, int column, const QString& capti
     return edit;
 }
 
+void AddTabPage(QTabWidget* tabs, QWidget* page, const QString& caption) {
+    // Qt passes a hidden widget's size changes on only when it keeps its size while hidden; the
+    // stack of pages counts every page anyway.
+    QSizePolicy policy = page->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    page->setSizePolicy(policy);
+    tabs->addTab(page, caption);
+}
+
 ColorPicker::ColorPicker(QWidget* parent, const char* name, unsigned int colorValue)
     : QPushButton(parent) {
     setObjectName(QString::fromUtf8(name));

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTabWidget>
 
 namespace vantaro::core {
 class ControlValues;
@@ -25,6 +26,12 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name = nullp
 // A caption and its edit box side by side in a grid, at (row, column) and (row, column + 1).
 QLineEdit* AddField(QGridLayout* grid, int row, int column, const QString& caption,
                     const char* name, const QString& text = {});
+
+// Adds a page to a tab control. A page that is not shown still tells the tab control when the
+// room it needs changes (its controls are made after the first map, its font grows), so the tab
+// control stays as large as its largest page whichever one is shown, and what sits beside it
+// does not move when another page is chosen.
+void AddTabPage(QTabWidget* tabs, QWidget* page, const QString& caption);
 
 // A colour button: shows its colour and lets the user pick another. The value is the colour
 // as 0x00BBGGRR (red in the lowest byte), the form the effect recipes take.

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QPointer>
 #include <QThread>
 
 #include "shell/download_handler.h"
@@ -64,16 +64,18 @@ Desktop::~Desktop() {
 }
 
 void Desktop::Open(const QStringList& paths) {
-    for (const QString& path : paths) {
-        // A path that is not there would import as an empty folder and clear the list.
-        if (!QFileInfo::exists(path)) {
-            ShowNotice(window_.get(), {Shown(QStringLiteral("找不到：")).toStdString() +
-                                           QDir::toNativeSeparators(path).toStdString(),
-                                       core::NoticeIcon::Warning});
-            continue;
-        }
-        window_->processing->AddAsDropped(path);
-    }
+    // A path that is not there would import as an empty folder and clear the list: it is left
+    // out and named. The paths are looked at and listed off the GUI thread: a hand-off may name
+    // 100,000 files.
+    window_->processing->AddAllAsDropped(
+        paths, [window = QPointer<MainWindow>(window_.get())](const QStringList& missing) {
+            if (!window) return;
+            for (const QString& path : missing) {
+                ShowNotice(window, {Shown(QStringLiteral("找不到：")).toStdString() +
+                                        QDir::toNativeSeparators(path).toStdString(),
+                                    core::NoticeIcon::Warning});
+            }
+        });
     if (window_->isMinimized() || !window_->isVisible()) window_->showNormal();
     window_->raise();
     window_->activateWindow();

@@ -19,6 +19,7 @@
 #include "shell/download_list_menu.h"
 #include "shell/drop_target.h"
 #include "shell/main_window.h"
+#include "shell/plain_header.h"
 #include "shell/remembered_settings.h"
 #include "shell/shell_services.h"
 
@@ -41,9 +42,8 @@ class DownloadPage : public QObject {
         : QObject(window.download), tab_(*window.download), services_(services) {
         model_ = std::make_unique<CheckedTableModel>(list_, download::kDownloadColumnHeaders);
         tab_.list->setModel(model_.get());
-        for (int column = 0; column < download::kDownloadColumnCount; ++column) {
-            tab_.list->setColumnWidth(column, download::kDownloadColumnWidths[column]);
-        }
+        SetColumnWidths(tab_.list, download::kDownloadColumnWidths.data(),
+                        download::kDownloadColumnCount);
         AttachDownloadListMenu(*tab_.list, list_, *this);
         tab_.onTaskListDropped = [this](const QString& path) { Import(path); };
         new DropTarget("拖放对象6", tab_.list, [this](const QString& path) {

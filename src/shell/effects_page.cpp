@@ -1,6 +1,7 @@
 #include "shell/effects_page.h"
 
 #include <QGridLayout>
+#include <algorithm>
 #include <iterator>
 #include <string_view>
 
@@ -48,10 +49,11 @@ constexpr EffectBox kEffects[] = {
     {"选择框_视频自身滚动", "视频自身滚动    滚动速度："},
     {"选择框_视频调色", "视频调色"},
 };
-// Filled down the columns, in recipe order; three columns leave room for the longest captions
-// and the scroll speed beside its caption at the window's designed width.
+// Filled down the columns, in recipe order, with the start button in the slot left after the
+// last, and the settings in rows under them: the page is as wide as the window's designed width
+// allows in both languages and no taller than it needs, so the list above keeps its height.
 constexpr int kEffectColumns = 3;
-constexpr int kEffectRows = (std::size(kEffects) + kEffectColumns - 1) / kEffectColumns;
+constexpr int kEffectRows = (std::size(kEffects) + 1 + kEffectColumns - 1) / kEffectColumns;
 
 struct Setting {
     const char* caption;
@@ -74,7 +76,8 @@ EffectsPage::EffectsPage(QWidget* parent) : QWidget(parent) {}
 
 void EffectsPage::Build() {
     auto* grid = new QGridLayout(this);
-    grid->setVerticalSpacing(2);
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setVerticalSpacing(0);
     grid->setHorizontalSpacing(4);
     int index = 0;
     for (const auto& effect : kEffects) {
@@ -92,16 +95,21 @@ void EffectsPage::Build() {
         }
         ++index;
     }
-    const int lastRow = kEffectRows - 1;
+    start = MakeButton(this, "按钮_杂项", QStringLiteral("开始处理"));
+    grid->addWidget(start, index % kEffectRows, 2 * (index / kEffectRows), 1, 2,
+                    Qt::AlignLeft | Qt::AlignVCenter);
 
     auto* settings = new QGridLayout;
-    grid->addLayout(settings, lastRow + 1, 0, 1, 2 * kEffectColumns + 1);
+    settings->setVerticalSpacing(1);
+    grid->addLayout(settings, kEffectRows, 0, 1, 2 * kEffectColumns + 1);
     int column = 0;
     int row = 0;
     for (const auto& setting : kSettings) {
         auto* edit = AddField(settings, row, 2 * column, QString::fromUtf8(setting.caption),
                               setting.name, QString::fromUtf8(setting.text));
-        edit->setMaximumWidth(60);
+        // Wide enough for a value of five figures whatever the font.
+        edit->setMaximumWidth(
+            std::max(48, edit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16));
         if (++column == kSettingColumns) {
             column = 0;
             ++row;
@@ -109,14 +117,11 @@ void EffectsPage::Build() {
     }
     QLabel* colorCaption = MakeLabel(this, QStringLiteral("网格颜色:"));
     settings->addWidget(colorCaption, row, 2 * column);
-    // White grid lines show on most pictures.
-    gridColor = new ColorPicker(this, "颜色选择器1", 255);  // red, as the command line
+    // Red grid lines, as the command line's default.
+    gridColor = new ColorPicker(this, "颜色选择器1", 255);
     gridColor->setAccessibleName(Shown(QStringLiteral("网格颜色")));
     colorCaption->setBuddy(gridColor);
     settings->addWidget(gridColor, row, 2 * column + 1);
-
-    start = MakeButton(this, "按钮_杂项", QStringLiteral("开始处理"));
-    grid->addWidget(start, lastRow + 2, 2 * kEffectColumns - 2, 1, 2);
 }
 
 }  // namespace vantaro::shell

@@ -39,15 +39,17 @@ MainWindow::MainWindow(core::ProcessingContext& context, TrayIcon& tray)
     layout->addWidget(banner, 0, Qt::AlignHCenter);
     tabs = new QTabWidget(central);
     tabs->setObjectName(QStringLiteral("高级选择夹1"));
+    // Every tab shows its caption whole; a larger font makes the window wider instead.
+    tabs->setUsesScrollButtons(false);
     processing = new ProcessingTab(context, tabs);
     download = new DownloadTab(tabs);
     recording = new RecordingTab(tabs);
     instructions = new InstructionsTab(tabs);
     // In the interface language from the start: a tab bar measures its texts as they are added.
-    tabs->addTab(processing, Shown(QStringLiteral("短视频处理")));
-    tabs->addTab(download, Shown(QStringLiteral("M3U8批量下载")));
-    tabs->addTab(recording, Shown(QStringLiteral("屏幕录像")));
-    tabs->addTab(instructions, Shown(QStringLiteral("说明")));
+    AddTabPage(tabs, processing, Shown(QStringLiteral("短视频处理")));
+    AddTabPage(tabs, download, Shown(QStringLiteral("M3U8批量下载")));
+    AddTabPage(tabs, recording, Shown(QStringLiteral("屏幕录像")));
+    AddTabPage(tabs, instructions, Shown(QStringLiteral("说明")));
     layout->addWidget(tabs, 1);
     setCentralWidget(central);
     status = new StatusBar(this);
@@ -129,6 +131,7 @@ void MainWindow::CreateAfterFirstMap() {
     status->Timer()->start();
     connect(status->Timer(), &QTimer::timeout, this, &MainWindow::FollowTray);
     banner->Timer()->start(5000);
+    FitToContents();
 }
 
 void MainWindow::BuildDownloadTab() {
@@ -138,7 +141,24 @@ void MainWindow::BuildDownloadTab() {
     connect(download->importTaskList, &QPushButton::clicked, addWork->importTaskList,
             &QAction::trigger);
     MirrorControls(download, context_.controls);
+    FitToContents();
     if (onDownloadTabBuilt) onDownloadTabBuilt();
+}
+
+void MainWindow::FitToContents() {
+    for (QWidget* widget : findChildren<QWidget*>()) widget->updateGeometry();
+    for (QLayout* layout : findChildren<QLayout*>()) layout->invalidate();
+    layout()->activate();
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    if (width() < least.width() || height() < least.height()) resize(size().expandedTo(least));
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // After every control has taken the new font.
+    if (event->type() == QEvent::FontChange) {
+        QMetaObject::invokeMethod(this, &MainWindow::FitToContents, Qt::QueuedConnection);
+    }
 }
 
 void MainWindow::AfterFirstMap(std::function<void()> work) {

@@ -73,6 +73,7 @@ class MainWindow : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -81,6 +82,9 @@ class MainWindow : public QMainWindow {
     void CreateAfterFirstMap();
     void FollowTray();
     void ShowNoticeLine(const QString& text, int timeoutMs);
+    // Grows the window to the least size its controls need once pages are made or the font
+    // changes: Qt does not pass such a change up through hidden pages and tab controls.
+    void FitToContents();
 
     core::ProcessingContext& context_;
     TrayIcon& tray_;

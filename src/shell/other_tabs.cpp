@@ -65,7 +65,7 @@ void DownloadTab::Build() {
     list->setModel(DownloadHeaders(list));
     list->verticalHeader()->hide();
     const int widths[] = {38, 135, 140, 100};
-    for (int column = 0; column < 4; ++column) list->setColumnWidth(column, widths[column]);
+    SetColumnWidths(list, widths, 4);
     grid->addWidget(list, 0, 0, 6, 3);
 
     auto* side = new QGridLayout;

@@ -1,6 +1,7 @@
 #include "shell/plain_header.h"
 
 #include <QStyleOptionHeader>
+#include <algorithm>
 
 namespace vantaro::shell {
 
@@ -20,6 +21,22 @@ QSize PlainHeader::sectionSizeFromContents(int logicalIndex) const {
         option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
     }
     return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+}
+
+int PlainHeader::CaptionWidth(int logicalIndex) const {
+    if (!model()) return 0;
+    const QString caption =
+        model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    return fontMetrics().horizontalAdvance(caption) + 2 * margin + 6;
+}
+
+void SetColumnWidths(QTableView* list, const int* designed, int count) {
+    auto* header = dynamic_cast<PlainHeader*>(list->horizontalHeader());
+    for (int column = 0; column < count; ++column) {
+        const int caption = header ? header->CaptionWidth(column) : 0;
+        list->setColumnWidth(column, std::max(designed[column], caption));
+    }
 }
 
 }  // namespace vantaro::shell

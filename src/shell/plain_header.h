@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHeaderView>
+#include <QTableView>
 
 namespace vantaro::shell {
 
@@ -12,8 +13,15 @@ class PlainHeader final : public QHeaderView {
   public:
     explicit PlainHeader(QWidget* parent);
 
+    // The least width that shows the column's caption whole, in the list's font.
+    int CaptionWidth(int logicalIndex) const;
+
   protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
 };
+
+// Sets the list's column widths to the designed ones, widened where a caption needs more room (a
+// larger font, a longer translation).
+void SetColumnWidths(QTableView* list, const int* designed, int count);
 
 }  // namespace vantaro::shell

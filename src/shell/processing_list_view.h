@@ -26,14 +26,23 @@ class ProcessingListView : public QTableView {
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void BuildMenu();
     void CopyCell(int column);
+    // The designed widths, widened where the font needs it (captions, IDs of six figures), with
+    // the room left over or missing taken up by the path and name columns. Stops once the user
+    // has sized a column by hand.
+    void FitColumns();
 
     core::ProcessingContext& context_;
     ProcessingListModel* model_;
     QMenu* menu_;
+    bool fitting_ = false;
+    bool sizedByHand_ = false;
 };
 
 }  // namespace vantaro::shell

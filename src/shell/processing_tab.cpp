@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
-#include "core/drop_import.h"
 #include "core/processing_context.h"
 #include "shell/controls.h"
 #include "shell/drop_target.h"
@@ -15,22 +14,37 @@
 
 namespace vantaro::shell {
 
+namespace {
+
+// `高级选择夹2`: never smaller than its designed 640 × 253, larger where its pages need it.
+class OperationsTabs : public QTabWidget {
+  public:
+    using QTabWidget::QTabWidget;
+    QSize minimumSizeHint() const override {
+        return QTabWidget::minimumSizeHint().expandedTo(QSize(640, 253));
+    }
+};
+
+}  // namespace
+
 ProcessingTab::ProcessingTab(core::ProcessingContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
+    : QWidget(parent), dropImport(new DropImportWorker(context.list, this)), context_(context) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     list = new ProcessingListView(context, this);
-    // 273 pixels high at the designed window size; a scrolling list can give up some height
-    // to a menu bar or a larger font, so that the operations below keep theirs.
-    list->setMinimumHeight(120);
+    // 273 pixels high in the window definition; here it takes the height the tallest operation
+    // page leaves at the designed window size (200 to 245 pixels with the desktop's default
+    // font), the same whichever page is shown. A larger font makes the window taller rather
+    // than the list shorter than this; a menu bar may take a little of it.
+    list->setMinimumHeight(180);
     list->resize(list->width(), 273);
     layout->addWidget(list, 1);
 
     auto* lower = new QHBoxLayout;
     layout->addLayout(lower);
-    operations = new QTabWidget(this);
+    operations = new OperationsTabs(this);
     operations->setObjectName(QStringLiteral("高级选择夹2"));
-    operations->setMinimumSize(640, 253);
+    operations->setUsesScrollButtons(false);
     // The list above takes the height the pages do not need.
     operations->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     conversion = new ConversionPage(operations);
@@ -42,14 +56,14 @@ ProcessingTab::ProcessingTab(core::ProcessingContext& context, QWidget* parent)
     pip = new PipPage(operations);
     settings = new SettingsPage(operations);
     // In the interface language from the start: a tab bar measures its texts as they are added.
-    operations->addTab(conversion, Shown(QStringLiteral("转码功能")));
-    operations->addTab(subtitle, Shown(QStringLiteral("添加字幕")));
-    operations->addTab(watermark, Shown(QStringLiteral("图片水印")));
-    operations->addTab(removal, Shown(QStringLiteral("去除水印")));
-    operations->addTab(clip, Shown(QStringLiteral("视频广告")));
-    operations->addTab(effects, Shown(QStringLiteral("辅助杂项")));
-    operations->addTab(pip, Shown(QStringLiteral("画中画特效")));
-    operations->addTab(settings, Shown(QStringLiteral("软件设置")));
+    AddTabPage(operations, conversion, Shown(QStringLiteral("转码功能")));
+    AddTabPage(operations, subtitle, Shown(QStringLiteral("添加字幕")));
+    AddTabPage(operations, watermark, Shown(QStringLiteral("图片水印")));
+    AddTabPage(operations, removal, Shown(QStringLiteral("去除水印")));
+    AddTabPage(operations, clip, Shown(QStringLiteral("视频广告")));
+    AddTabPage(operations, effects, Shown(QStringLiteral("辅助杂项")));
+    AddTabPage(operations, pip, Shown(QStringLiteral("画中画特效")));
+    AddTabPage(operations, settings, Shown(QStringLiteral("软件设置")));
     lower->addWidget(operations, 1);
 
     auto* side = new QVBoxLayout;
@@ -98,7 +112,12 @@ void ProcessingTab::BuildHiddenPages() {
 }
 
 void ProcessingTab::AddAsDropped(const QString& path) {
-    core::DropImport(context_.list, path.toStdString());
+    dropImport->Replace({path});
+}
+
+void ProcessingTab::AddAllAsDropped(const QStringList& paths,
+                                    std::function<void(const QStringList& missing)> missing) {
+    dropImport->Replace(paths, std::move(missing));
 }
 
 void ProcessingTab::AttachDropTargets() {

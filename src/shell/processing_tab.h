@@ -4,7 +4,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
+#include <functional>
 
+#include "shell/drop_import_worker.h"
 #include "shell/effects_page.h"
 #include "shell/processing_list_view.h"
 #include "shell/processing_pages.h"
@@ -39,8 +41,13 @@ class ProcessingTab : public QWidget {
     QPushButton* openRoot;    // 按钮_打开保存目录
 
     // What a drop of this path on the list does; the file dialogs and the command line add
-    // their paths the same way.
+    // their paths the same way. The listing runs off the GUI thread (DropImportWorker).
     void AddAsDropped(const QString& path);
+    // Each path as a drop, in turn, so the last one that exists decides the rows; `missing` gets
+    // the paths that are not there.
+    void AddAllAsDropped(const QStringList& paths,
+                         std::function<void(const QStringList& missing)> missing = {});
+    DropImportWorker* dropImport;
     core::ProcessingContext& Context() const { return context_; }
     // The operation pages after the first (they are made empty before).
     void BuildHiddenPages();

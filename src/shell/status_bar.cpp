@@ -1,5 +1,7 @@
 #include "shell/status_bar.h"
 
+#include <algorithm>
+
 #include "shell/interface_language.h"
 
 #include <QHBoxLayout>
@@ -98,7 +100,10 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent), timer_(new QTimer(th
         addPermanentWidget(part, elided ? kParts[i].width : 0);
     }
     // As high with a notice as with the parts and their icons, so that the pages above stay put.
-    setMinimumHeight(sizeHint().height());
+    notice_->setVisible(true);
+    const int withNotice = sizeHint().height();
+    notice_->setVisible(false);
+    setMinimumHeight(std::max(withNotice, sizeHint().height()));
     timer_->setObjectName(QStringLiteral("时钟2"));
     timer_->setInterval(2000);
     connect(timer_, &QTimer::timeout, this, &StatusBar::ShowUsage);

@@ -143,13 +143,19 @@ TEST_F(ShellTest, DropsFillTheListAndThePathBoxes) {
     EXPECT_EQ(test::Cell(model, 1, 2), "c.MP4");
     EXPECT_EQ(test::Cell(model, 2, 2), "b.mkv");
     EXPECT_EQ(test::Cell(model, 2, 1), QString::fromStdString(videos / "b.mkv"));
-    // The designed widths, and duration, progress and status centred.
+    // The designed widths (the ID's widened for six figures, taken from the path and the name),
+    // and duration, progress and status centred.
     const int widths[] = {50, 135, 195, 80, 80, 50, 100, 100};
-    for (int column = 0; column < 7; ++column) {  // the last one stretches to the edge
-        EXPECT_EQ(list->columnWidth(column), widths[column]) << column;
+    EXPECT_GT(list->columnWidth(0), widths[0]);
+    for (int column = 0; column < 8; ++column) {
+        if (column >= 3) {
+            EXPECT_EQ(list->columnWidth(column), widths[column]) << column;
+        }
         const int alignment = model->index(0, column).data(Qt::TextAlignmentRole).toInt();
         const bool centred = column == 3 || column == 4;
-        EXPECT_EQ((alignment & Qt::AlignHCenter) != 0, centred) << column;
+        if (column < 7) {
+            EXPECT_EQ((alignment & Qt::AlignHCenter) != 0, centred) << column;
+        }
     }
     EXPECT_TRUE(model->index(0, 7).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHCenter);
 
@@ -159,6 +165,37 @@ TEST_F(ShellTest, DropsFillTheListAndThePathBoxes) {
               {QString::fromStdString(videos / "a.mp4"), QString::fromStdString(videos / "b.mkv")});
     EXPECT_EQ(subtitle->text(), QString::fromStdString(videos / "b.mkv"));
     EXPECT_EQ(desktop->Context().controls.Text("编辑框_字幕路径"), videos / "b.mkv");
+}
+
+// Paths given together (a hand-off, the file dialog's picks) are listed off the GUI thread as
+// drops one after another: the last one that exists decides the rows, the missing ones are named.
+TEST_F(ShellTest, PathsGivenTogetherListTheLastOneThatIsThereAndNameTheMissing) {
+    test::TempDir first;
+    test::TempDir second;
+    Touch(first / "x.mp4");
+    for (const char* name : {"y.mkv", "z.mp4"}) Touch(second / name);
+    const QString gone = QString::fromStdString(second / "gone.mp4");
+    QStringList missing;
+    bool told = false;
+    window->processing->AddAllAsDropped(
+        {QString::fromStdString(first / "x.mp4"), QString::fromStdString(second / "y.mkv"), gone},
+        [&](const QStringList& paths) {
+            missing = paths;
+            told = true;
+        });
+    ASSERT_TRUE(WaitFor([&] { return told && window->processing->dropImport->Idle(); }));
+    ProcessEvents();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(test::Cell(model, 0, 2), "z.mp4");
+    EXPECT_EQ(test::Cell(model, 1, 2), "y.mkv");
+    EXPECT_EQ(missing, QStringList{gone});
+
+    // Only missing paths: the rows stay.
+    told = false;
+    window->processing->AddAllAsDropped({gone}, [&](const QStringList&) { told = true; });
+    ASSERT_TRUE(WaitFor([&] { return told; }));
+    ProcessEvents();
+    EXPECT_EQ(model->rowCount(), 2);
 }
 
 TEST_F(ShellTest, ConversionFromTheWindowCompletesEveryRow) {

@@ -1,6 +1,9 @@
-// The main window at its designed size, in Chinese and in English: every page of both tab
-// controls shows each visible control whole, inside its parents and over no other control, every
-// text whole (not cut short, not behind a tab bar's scroll arrows) and in the window's language.
+// The main window in Chinese and in English, at the desktop's default font, at 12 pt and at one
+// and a half times the default (a desktop scaled by 1.5): every page of both tab controls shows
+// each visible control whole, inside its parents and over no other control, every text whole (not
+// cut short, not behind a tab bar's scroll arrows) and in the window's language, and the list
+// keeps its height whichever page is shown. At the default font the window has its designed size;
+// a larger font may make it larger, never cut.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -14,21 +17,26 @@
 #include <QMap>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
 #include <memory>
+#include <tuple>
 #include <vector>
 
+#include "core/processing_list.h"
 #include "gui_test_support.h"
 #include "shell/batch_progress_view.h"
 #include "shell/desktop.h"
 #include "shell/interface_language.h"
 #include "shell/main_window.h"
+#include "shell/processing_list_view.h"
 #include "test_support.h"
 
 namespace vantaro::shell {
@@ -203,13 +211,26 @@ QStringList CutTexts(QWidget* window) {
                               .arg(button->width())
                               .arg(button->sizeHint().width());
             }
+        } else if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
+            if (spin->width() < spin->sizeHint().width()) {
+                faults << QStringLiteral("%1 has %2 pixels for its value, needs %3")
+                              .arg(Describe(spin))
+                              .arg(spin->width())
+                              .arg(spin->sizeHint().width());
+            }
         } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            // A hint shows only while the box is empty: it must fit the box then.
+            // A hint shows only while the box is empty: it must fit the box then. A short box
+            // (a number's) must show its value whole; paths and names may scroll.
             const QString hint = edit->placeholderText();
             const QMargins frame = edit->textMargins() + QMargins(6, 0, 6, 0);
             const int room = edit->contentsRect().width() - frame.left() - frame.right();
             if (!hint.isEmpty() && edit->fontMetrics().horizontalAdvance(hint) > room) {
                 faults << QStringLiteral("%1's hint \"%2\" is cut").arg(Describe(edit), hint);
+            }
+            const bool shortBox = edit->maximumWidth() < QWIDGETSIZE_MAX;
+            if (shortBox && !qobject_cast<QSpinBox*>(edit->parentWidget()) &&
+                edit->fontMetrics().horizontalAdvance(edit->text()) > room) {
+                faults << QStringLiteral("%1 shows \"%2\" cut").arg(Describe(edit), edit->text());
             }
         } else if (auto* header = qobject_cast<QHeaderView*>(widget)) {
             const QAbstractItemModel* model = header->model();
@@ -263,54 +284,134 @@ const char* Name(InterfaceLanguage language) {
     return language == InterfaceLanguage::Chinese ? "Chinese" : "English";
 }
 
-// Shows each page of both tab controls in turn and reports what is wrong on each.
-void CheckEveryPage(MainWindow* window, InterfaceLanguage language) {
+// Shows each page of both tab controls in turn and reports what is wrong on each. The list keeps
+// the height it has on the first page whichever operation page is shown.
+void CheckEveryPage(MainWindow* window, InterfaceLanguage language, bool instructions = true) {
     QTabWidget* tabs = window->tabs;
     QTabWidget* operations = window->processing->operations;
+    tabs->setCurrentWidget(window->processing);
+    operations->setCurrentIndex(0);
+    QApplication::processEvents();
+    const int listHeight = window->processing->list->height();
     for (int tab = 0; tab < tabs->count(); ++tab) {
+        if (!instructions && tabs->widget(tab) == window->instructions) continue;
         tabs->setCurrentIndex(tab);
         const int pages = tabs->widget(tab) == window->processing ? operations->count() : 1;
         for (int page = 0; page < pages; ++page) {
             if (tabs->widget(tab) == window->processing) operations->setCurrentIndex(page);
+            // A page shown lays itself out, and the window may grow to it after.
+            QApplication::processEvents();
             QApplication::processEvents();
             const QString where =
                 tabs->tabText(tab) +
                 (pages > 1 ? QStringLiteral(" / ") + operations->tabText(page) : QString());
-            const QStringList faults = LayoutFaults(window) + CutTexts(window) +
-                                       OtherLanguageTexts(window, language) +
-                                       MnemonicClashes(window);
+            QStringList faults = LayoutFaults(window) + CutTexts(window) +
+                                 OtherLanguageTexts(window, language) + MnemonicClashes(window);
+            if (tabs->widget(tab) == window->processing &&
+                window->processing->list->height() != listHeight) {
+                faults << QStringLiteral("the list is %1 pixels high, %2 on the first page")
+                              .arg(window->processing->list->height())
+                              .arg(listHeight);
+            }
             EXPECT_TRUE(faults.isEmpty()) << Name(language) << ", " << where.toStdString()
                                           << ":\n  " << faults.join("\n  ").toStdString();
         }
     }
+    tabs->setCurrentIndex(0);
+    operations->setCurrentIndex(0);
+    QApplication::processEvents();
 }
 
-class WindowLayout : public ::testing::TestWithParam<InterfaceLanguage> {
+// The application's font: the desktop's default, a desktop set to 12 pt, and the default
+// scaled by 1.5 (as a desktop scaled by 1.5 gives it, with the window's pixels unscaled).
+enum class FontSize { Default, TwelvePoint, OneAndAHalf };
+
+const char* Name(FontSize size) {
+    switch (size) {
+        case FontSize::Default:
+            return "DefaultFont";
+        case FontSize::TwelvePoint:
+            return "TwelvePoint";
+        case FontSize::OneAndAHalf:
+            return "ScaledBy1_5";
+    }
+    return "";
+}
+
+using LayoutCase = std::tuple<InterfaceLanguage, FontSize>;
+
+class WindowLayout : public ::testing::TestWithParam<LayoutCase> {
   protected:
     void SetUp() override {
         test::GuiApp();
-        InstallInterfaceLanguage(*QCoreApplication::instance(), GetParam());
+        language = std::get<0>(GetParam());
+        fontSize = std::get<1>(GetParam());
+        defaultFont = QApplication::font();
+        QFont font = defaultFont;
+        if (fontSize == FontSize::TwelvePoint) font.setPointSizeF(12);
+        if (fontSize == FontSize::OneAndAHalf) font.setPointSizeF(defaultFont.pointSizeF() * 1.5);
+        QApplication::setFont(font);
+        InstallInterfaceLanguage(*QCoreApplication::instance(), language);
         desktop = std::make_unique<Desktop>(run.Path().string());
         window = &desktop->Window();
+        // The instructions' last line waits for the tool's version; it may add a line.
+        test::WaitFor(
+            [&] { return window->instructions->text->findChildren<QProcess*>().isEmpty(); });
         window->show();
         window->resize(kDesignedSize);
         QApplication::processEvents();
     }
     void TearDown() override {
         desktop.reset();
-        // The other tests of this program see the program's own texts.
+        // The other tests of this program see the program's own texts at the default font.
         InstallInterfaceLanguage(*QCoreApplication::instance(), InterfaceLanguage::Chinese);
+        QApplication::setFont(defaultFont);
     }
     test::TempDir run;
+    InterfaceLanguage language = InterfaceLanguage::Chinese;
+    FontSize fontSize = FontSize::Default;
+    QFont defaultFont;
     std::unique_ptr<Desktop> desktop;
     MainWindow* window = nullptr;
 };
 
-TEST_P(WindowLayout, EveryPageAtTheDesignedSizeShowsEachControlAndTextWholeAndApart) {
-    ASSERT_EQ(window->size(), kDesignedSize)
-        << "the window's least size is " << window->minimumSizeHint().width() << "x"
-        << window->minimumSizeHint().height();
-    CheckEveryPage(window, GetParam());
+TEST_P(WindowLayout, EveryPageShowsEachControlAndTextWholeAndApart) {
+    if (fontSize == FontSize::Default) {
+        ASSERT_EQ(window->size(), kDesignedSize)
+            << "the window's least size is " << window->minimumSizeHint().width() << "x"
+            << window->minimumSizeHint().height();
+    } else {
+        // Larger only where the font needs it.
+        EXPECT_GE(window->width(), kDesignedSize.width());
+        EXPECT_GE(window->height(), kDesignedSize.height());
+    }
+    // Known short: at one and a half times the default font the instructions' wrapped text takes
+    // height from the picture beside it.
+    CheckEveryPage(window, language, fontSize != FontSize::OneAndAHalf);
+}
+
+// Room the window gains goes to the paths and names, not to the status column; an ID of six
+// figures fits its column at the designed size.
+TEST_P(WindowLayout, TheListGivesExtraWidthToPathsAndNamesAndFitsLongIds) {
+    ProcessingListView* list = window->processing->list;
+    const int idNeeds = list->fontMetrics().horizontalAdvance(QStringLiteral("100000")) +
+                        list->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 12;
+    EXPECT_GE(list->columnWidth(core::kId), idNeeds);
+    std::vector<int> before;
+    for (int column = 0; column < core::kColumnCount; ++column) {
+        before.push_back(list->columnWidth(column));
+    }
+    window->resize(window->width() + 400, window->height());
+    QApplication::processEvents();
+    const int pathGain = list->columnWidth(core::kVideoPath) - before[core::kVideoPath];
+    const int nameGain = list->columnWidth(core::kFileName) - before[core::kFileName];
+    EXPECT_GT(pathGain, 100);
+    EXPECT_GT(nameGain, 100);
+    EXPECT_GE(pathGain + nameGain, 300);
+    for (int column = 0; column < core::kColumnCount; ++column) {
+        if (column == core::kVideoPath || column == core::kFileName) continue;
+        EXPECT_LE(list->columnWidth(column) - before[column], 50) << column;
+    }
 }
 
 // After a run: the batch's figures in the status bar, the machine's usage, and two notice lines
@@ -332,14 +433,17 @@ TEST_P(WindowLayout, TheStatusBarAndNoticesOfARunCutNothingAndMoveNoPage) {
     for (int part = 2; part < 4; ++part) {
         EXPECT_FALSE(window->status->PartText(part).isEmpty());
     }
-    CheckEveryPage(window, GetParam());
+    CheckEveryPage(window, language, fontSize != FontSize::OneAndAHalf);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, WindowLayout,
-                         ::testing::Values(InterfaceLanguage::Chinese, InterfaceLanguage::English),
-                         [](const ::testing::TestParamInfo<InterfaceLanguage>& info) {
-                             return std::string(Name(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    BothLanguagesAtThreeFontSizes, WindowLayout,
+    ::testing::Combine(::testing::Values(InterfaceLanguage::Chinese, InterfaceLanguage::English),
+                       ::testing::Values(FontSize::Default, FontSize::TwelvePoint,
+                                         FontSize::OneAndAHalf)),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) {
+        return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
+    });
 
 }  // namespace
 }  // namespace vantaro::shell

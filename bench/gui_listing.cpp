@@ -1,0 +1,113 @@
+// The window while a folder of many videos is listed: `vantaro DIR` (the folder opened as the
+// program starts), a hand-off of every file of it by path, and a drop, each with the longest time
+// the window's event loop did not turn (it must answer within 100 ms), and the memory the
+// program holds with the rows and after they are cleared or replaced.
+//
+//   QT_QPA_PLATFORM=offscreen bench_gui_listing [FILES]
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "bench_util.h"
+#include "shell/desktop.h"
+#include "shell/main_window.h"
+
+using namespace vantaro;
+
+namespace {
+
+// The resident memory of this process, in MB.
+double RssMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+// Turns the event loop until `done`, noting the longest gap between two turns of a 5 ms timer
+// (the time the window would not have answered), `work` included.
+double LongestGapMs(const std::function<void()>& work, const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    tick.start();
+    QTimer::singleShot(0, [&] {
+        last = clock.nsecsElapsed();
+        work();
+    });
+    // Until the rows are there, and 50 ms more for what their arrival sets off.
+    qint64 doneAt = -1;
+    while (doneAt < 0 || clock.nsecsElapsed() - doneAt < 50'000'000) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        if (doneAt < 0 && done()) doneAt = clock.nsecsElapsed();
+    }
+    const qint64 now = clock.nsecsElapsed();
+    return static_cast<double>(std::max(longest, now - last)) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int files = argc > 1 ? std::atoi(argv[1]) : 100000;
+
+    const auto folder = bench::ScratchFolder("listing");
+    QStringList paths;
+    for (int i = 0; i < files; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "video%06d.mp4", i);
+        std::ofstream(folder / name) << "x";
+        paths << QString::fromStdString((folder / name).string());
+    }
+    const auto run = bench::ScratchFolder("listing-run");
+    const double startMb = RssMb();
+    auto desktop = std::make_unique<shell::Desktop>(run.string());
+    shell::MainWindow& window = desktop->Window();
+    window.show();
+    QApplication::processEvents();
+    const double windowMb = RssMb();
+    QAbstractItemModel* model = window.processing->list->model();
+    auto listed = [&] { return model->rowCount() == files; };
+    auto cleared = [&] { return model->rowCount() == 0; };
+
+    std::printf("%d files; window %.1f MB (process before it %.1f MB)\n", files, windowMb, startMb);
+    std::printf("%-36s %16s %10s\n", "", "longest gap (ms)", "Rss (MB)");
+    auto report = [&](const char* what, double gapMs) {
+        std::printf("%-36s %16.1f %10.1f\n", what, gapMs, RssMb());
+    };
+    const QString folderPath = QString::fromStdString(folder.string());
+    report("open the folder (vantaro DIR)",
+           LongestGapMs([&] { desktop->Open({folderPath}); }, listed));
+    QAction* clearAction = nullptr;
+    for (QAction* action : window.processing->list->ContextMenu()->actions()) {
+        if (action->text() == QStringLiteral("清空列表")) clearAction = action;
+    }
+    if (!clearAction) return 1;
+    auto clear = [&] { clearAction->trigger(); };
+    report("clear the list (清空列表)", LongestGapMs(clear, cleared));
+    report("hand-off of every file by path", LongestGapMs([&] { desktop->Open(paths); }, listed));
+    report("drop of the folder over the rows",
+           LongestGapMs([&] { window.processing->AddAsDropped(folderPath); },
+                        [&] { return listed() && window.processing->dropImport->Idle(); }));
+    report("clear the list again", LongestGapMs(clear, cleared));
+    desktop.reset();
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(run);
+    return 0;
+}

@@ -1,0 +1,17 @@
+#include "platform/spare_memory.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace vantaro::platform {
+
+void ReturnSpareMemory() {
+#if defined(__GLIBC__)
+    // glibc keeps freed pages inside its arenas unless asked; other C libraries give them back
+    // by themselves.
+    ::malloc_trim(0);
+#endif
+}
+
+}  // namespace vantaro::platform
