@@ -1138,6 +1138,14 @@ It is simple, and some features are not finished yet.
         <translation>Recording through: Wayland (desktop portal + PipeWire)</translation>
     </message>
     <message>
+        <source>长视频分段并行</source>
+        <translation>Split long videos across cores</translation>
+    </message>
+    <message>
+        <source>把一个长视频切成几段，在各个处理器核心上同时编码，再不重新编码地拼接起来</source>
+        <translation>Cut a long video into slices, encode them on every processor core at once, and join them without encoding again</translation>
+    </message>
+    <message>
         <source>追加文件…</source>
         <translation>Append files…</translation>
     </message>
@@ -1222,35 +1230,6 @@ It is simple, and some features are not finished yet.
 </source>
         <translation>PATH is a video file, processed alone, or a folder, whose videos are listed by kind and
 name; several PATHs may be given and their rows follow in the order given.
-</translation>
-    </message>
-    <message>
-        <source>  --out ROOT           输出根目录（默认为当前文件夹），不存在时创建
-  --jobs N             同时处理 N 行（默认为处理器核心数；1 = 一次一行）
-  --stall-timeout S    工具超过 S 秒没有输出即视为卡住并结束（默认 300；0 = 不限）
-  --json               把各行的结果输出为一个 JSON 对象
-  --slurm              不在本机运行，提交为 Slurm 作业数组（每行一个任务）
-  --job-dir DIR        Slurm 作业文件夹（默认为 ROOT/vantaro-jobs/日期-时间-进程号；
-                       已有的文件夹必须是空的）
-  --partition P        提交到 Slurm 分区 P
-  --max-parallel K     同时最多运行 K 个任务
-  --cpus-per-task N    每行的 CPU 数（默认：convert 为 1，编码最多为 4）
-  --tool PATH          节点上运行的 ffmpeg（默认在每个节点上查找）
-  --sbatch-arg ARG     交给 sbatch 的参数（--time=…、--mem=…，可重复）
-</source>
-        <translation>  --out ROOT           the output root (the current folder by default), made when missing
-  --jobs N             N rows at once (one per processor core by default; 1 = one at a time)
-  --stall-timeout S    a tool silent for S seconds is taken for hung and ended (300 by
-                       default; 0 = no limit)
-  --json               print the rows as one JSON object
-  --slurm              submit the batch as a Slurm job array (one task per row) instead
-  --job-dir DIR        the Slurm job folder (ROOT/vantaro-jobs/DATE-TIME-PID by default;
-                       an existing folder must be empty)
-  --partition P        submit to the Slurm partition P
-  --max-parallel K     run at most K tasks at once
-  --cpus-per-task N    CPUs per row (default: 1 for convert, up to 4 for an encode)
-  --tool PATH          the ffmpeg the nodes run (default: found on each node)
-  --sbatch-arg ARG     an argument for sbatch (--time=..., --mem=...), repeatable
 </translation>
     </message>
     <message>
@@ -1415,6 +1394,10 @@ every second at first and every --poll-max S (30) seconds at most).
         <translation>--jobs takes a whole number: rows at once (0 = one per processor core)</translation>
     </message>
     <message>
+        <source>--split 取 auto 或分段数（0 到 64，0 = 不分段）</source>
+        <translation>--split takes auto or a number of slices (0 to 64, 0 = no split)</translation>
+    </message>
+    <message>
         <source>--stall-timeout 取整数秒（0 = 不限）</source>
         <translation>--stall-timeout takes whole seconds (0 = no limit)</translation>
     </message>
@@ -1535,8 +1518,16 @@ every second at first and every --poll-max S (30) seconds at most).
         <translation>the output root, made when missing</translation>
     </message>
     <message>
-        <source>同时处理 N 行（0 = 处理器核心数；1 = 一次一行）</source>
-        <translation>rows processed at once (0 = one per processor core; 1 = one at a time)</translation>
+        <source>同时处理 N 行（默认：编码为处理器核心数，convert 为两倍；0 = 处理器核心数；1 = 一次一行）</source>
+        <translation>rows processed at once (by default one per processor core for encodes and twice that for convert; 0 = one per processor core; 1 = one at a time)</translation>
+    </message>
+    <message>
+        <source>长视频分段并行：把一行的编码切成 N 段同时进行再拼接（0 = 不分段；auto：60 秒以上且同时处理的行数少于核心数时）</source>
+        <translation>split long videos across cores: encode a row in N slices at once and join them (0 = no split; auto: rows of 60 s or more while fewer rows run at once than there are cores)</translation>
+    </message>
+    <message>
+        <source>编码的子命令（effects 到 pip）还有：</source>
+        <translation>The subcommands that encode (effects to pip) also take:</translation>
     </message>
     <message>
         <source>工具超过 S 秒没有输出即视为卡住并结束（0 = 不限）</source>

@@ -141,6 +141,8 @@ void PrintProgramHelp(std::ostream& out) {
                "处理子命令（convert、effects、watermark、delogo、subtitle、clip、pip）的共同选项：")
         << "\n";
     for (const auto& option : SharedProcessingOptions()) PrintOption(out, option);
+    out << Shown("编码的子命令（effects 到 pip）还有：") << "\n";
+    for (const auto& option : EncodingOptions()) PrintOption(out, option);
     out << "\n" << Shown("退出码：") << "\n" << Shown(kExitCodes);
 }
 

@@ -13,6 +13,7 @@
 #include "core/processing_batch.h"
 #include "core/test_pause.h"
 #include "journal_session.h"
+#include "operations/segmented_encode.h"
 #include "platform/process.h"
 #include "platform/run_directory.h"
 #include "row_report.h"
@@ -45,6 +46,7 @@ const std::vector<Command>& Commands() {
 
 CliContext::CliContext() : processing(sound, balloons) {
     processing.runDirectory = platform::RunDirectory();
+    operations::InstallSegmentedEncoding(processing);
     processing.log = [](std::string_view line) { std::cerr << ShownLogLine(line); };
     ReportProgressOnStderr(processing.list);
 }
@@ -134,13 +136,19 @@ std::optional<int> JobsOption(const CliArguments& options) {
     return std::stoi(*text);
 }
 
-std::optional<ReportOptions> ReportOptionsFrom(const CliArguments& options, std::string* refusal) {
+int RowsAtOnceFor(const std::optional<std::string>& jobs, core::RowWork work) {
+    if (!jobs || jobs->empty()) return core::DefaultRowsAtOnce(work);
+    return core::RowsAtOnce(std::stoi(*jobs));
+}
+
+std::optional<ReportOptions> ReportOptionsFrom(const CliArguments& options, std::string* refusal,
+                                               core::RowWork work) {
     ReportOptions report;
     report.json = options.Has("json");
     report.quiet = options.Has("quiet");
     report.verbose = options.Has("verbose");
     report.skipExisting = options.Has("skip-existing");
-    report.jobs = JobsOption(options).value_or(0);
+    report.jobs = RowsAtOnceFor(options.Value("jobs"), work);
     report.joblog = options.ValueOr("joblog", "");
     if (auto progress = options.Value("progress")) {
         if (*progress == "jsonl") {

@@ -7,6 +7,7 @@
 #include "cli_arguments.h"
 #include "core/batch_runner.h"
 #include "core/notice.h"
+#include "core/processing_batch.h"
 #include "core/processing_context.h"
 #include "operations/batch_outputs.h"
 #include "signal_stop.h"
@@ -33,7 +34,8 @@ struct ReportOptions {
     std::optional<std::string> progress;  // the JSON-lines stream: "" standard error, or a file
 };
 // Nothing when --progress is not "jsonl" or "jsonl=FILE" (the refusal is then in `refusal`).
-std::optional<ReportOptions> ReportOptionsFrom(const CliArguments& options, std::string* refusal);
+std::optional<ReportOptions> ReportOptionsFrom(const CliArguments& options, std::string* refusal,
+                                               core::RowWork work);
 
 // The context every processing subcommand uses: silent sound and balloons, progress on stderr,
 // the run directory of this executable.
@@ -82,6 +84,9 @@ int PrintDryRun(CliContext& context, const std::string& operation, const std::st
 // machine busy, while --jobs 1 keeps one row at a time); nothing when it is not a whole number
 // from 0 up.
 std::optional<int> JobsOption(const CliArguments& options);
+// The rows at once for a batch of `work`: what --jobs says when given (0: one per core), else
+// the default for that kind of row (core::DefaultRowsAtOnce).
+int RowsAtOnceFor(const std::optional<std::string>& jobs, core::RowWork work);
 inline constexpr const char* kJobsRefusal = "--jobs 取一个整数：同时处理的行数（0 = 处理器核心数）";
 
 int RunConvert(const std::vector<std::string>& args);

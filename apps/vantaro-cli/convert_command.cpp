@@ -34,7 +34,7 @@ int RunConvert(const std::vector<std::string>& args) {
     const auto jobs = JobsOption(options);
     if (!jobs) return Refuse(kJobsRefusal);
     std::string reportRefusal;
-    const auto report = ReportOptionsFrom(options, &reportRefusal);
+    const auto report = ReportOptionsFrom(options, &reportRefusal, core::RowWork::kRemux);
     if (!report) return Refuse(reportRefusal);
     const bool dryRun = options.Has("dry-run");
     const int formatIndex = FormatIndex(options.ValueOr("format", "mp4"));

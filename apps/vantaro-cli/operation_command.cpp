@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "input_paths.h"
 #include "operations/conversion.h"
+#include "operations/segmented_encode.h"
 #include "platform/file_path.h"
 #include "platform/tool_location.h"
 
@@ -19,7 +20,12 @@ std::optional<int> OperationCommand::Prepare() {
     if (options_.Positional().empty()) return Refuse("缺少 PATH");
     if (!JobsOption(options_)) return Refuse(kJobsRefusal);
     std::string refusal;
-    if (!ReportOptionsFrom(options_, &refusal)) return Refuse(refusal);
+    if (!ReportOptionsFrom(options_, &refusal, core::RowWork::kEncode)) return Refuse(refusal);
+    if (auto split = options_.Value("split")) {
+        auto value = operations::SplitControlValue(*split);
+        if (!value) return Refuse(operations::kSplitRefusal);
+        Controls().Set(operations::kSplitControl, *value);
+    }
     context_.ReportRowsOnSignal(options_.Has("json"));
     if (auto refused = ApplyStallTimeout(options_, Processing())) return *refused;
     if (auto refusal = ImportInputPaths(Processing().list, options_.Positional())) {
@@ -56,7 +62,8 @@ int OperationCommand::Run(const operations::BatchOutputs& outputs,
     auto preparation = operations::PrepareBatchOutputs(Processing(), outputRoot_, outputs);
     if (preparation.refusal) return Refuse(*preparation.refusal);
     std::string refusal;
-    return RunBatchAndReport(context_, std::move(worker), *ReportOptionsFrom(options_, &refusal));
+    return RunBatchAndReport(context_, std::move(worker),
+                             *ReportOptionsFrom(options_, &refusal, core::RowWork::kEncode));
 }
 
 }  // namespace vantaro::cli

@@ -30,8 +30,9 @@ const std::vector<OptionSpec>& SharedProcessingOptions() {
          0,
          1024,
          {},
-         "0",
-         "同时处理 N 行（0 = 处理器核心数；1 = 一次一行）"},
+         {},
+         "同时处理 N 行（默认：编码为处理器核心数，convert 为两倍；0 = 处理器核心数；1 = "
+         "一次一行）"},
         {"stall-timeout",
          "S",
          K::Whole,
@@ -98,6 +99,22 @@ const std::vector<OptionSpec>& SharedProcessingOptions() {
          "交给 sbatch 的参数（--time=…、--mem=…，可重复）",
          false,
          true},
+    };
+    return options;
+}
+
+// The options of the processing subcommands that encode: every one but convert, a remux.
+const std::vector<OptionSpec>& EncodingOptions() {
+    static const std::vector<OptionSpec> options = {
+        {"split",
+         "auto|N",
+         K::Text,
+         0,
+         0,
+         {},
+         "0",
+         "长视频分段并行：把一行的编码切成 N 段同时进行再拼接（0 = 不分段；auto：60 "
+         "秒以上且同时处理的行数少于核心数时）"},
     };
     return options;
 }
@@ -275,6 +292,9 @@ std::vector<const OptionSpec*> OptionsOf(const CommandSpec& command) {
     for (const auto& option : command.options) options.push_back(&option);
     if (command.processing) {
         for (const auto& option : SharedProcessingOptions()) options.push_back(&option);
+        if (command.name != "convert") {
+            for (const auto& option : EncodingOptions()) options.push_back(&option);
+        }
     }
     return options;
 }

@@ -52,6 +52,8 @@ const std::vector<CommandSpec>& CommandSpecs();
 const CommandSpec* FindCommandSpec(std::string_view name);
 // The options the processing subcommands share (output, jobs, reports, Slurm).
 const std::vector<OptionSpec>& SharedProcessingOptions();
+// The options of the processing subcommands that encode (all but convert).
+const std::vector<OptionSpec>& EncodingOptions();
 // Every option the subcommand accepts, its own first.
 std::vector<const OptionSpec*> OptionsOf(const CommandSpec& command);
 

@@ -16,6 +16,12 @@ int RowsAtOnce(int jobs) {
     return jobs < 1 ? 1 : jobs;
 }
 
+int DefaultRowsAtOnce(RowWork work, unsigned cores) {
+    if (cores == 0) cores = std::thread::hardware_concurrency();
+    const int perCore = cores == 0 ? 1 : static_cast<int>(cores);
+    return work == RowWork::kRemux ? 2 * perCore : perCore;
+}
+
 std::string BatchBalloonText(int rowsDone, int rows, std::string_view contactLine) {
     return std::to_string(rowsDone) + "/" + std::to_string(rows) +
            " 个视频已完成\r\n\r\n感谢使用本软件，" + std::string(contactLine);

@@ -19,6 +19,17 @@ inline constexpr std::string_view kNotStartedStatus = "未开始";
 // the result is never below 1.
 int RowsAtOnce(int jobs);
 
+// What a batch's rows wait on, which decides how many run at once when nobody said.
+enum class RowWork {
+    kEncode,  // the processor: one row per core keeps it busy
+    kRemux,   // the tool's start-up and the disk more than the processor
+};
+
+// Rows at once for a batch of `work` when no number was asked for: one per core for encodes,
+// twice that for remuxes, whose tools spend much of their short lives starting and writing.
+// `cores` 0: the processor cores of this machine.
+int DefaultRowsAtOnce(RowWork work, unsigned cores = 0);
+
 // Runs `worker` once per row of the processing list, at most `jobs` rows at once, in list order;
 // when rows were pinned before (CheckedTable::PinBatchRows), once per pinned row instead.
 // Around each row it keeps the batch tally; at the end it marks every row the batch did not take

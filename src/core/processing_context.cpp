@@ -87,20 +87,24 @@ StepOutcome RunRowStep(ProcessingContext& context, const std::vector<std::string
         options.output.empty() ? (argv.empty() ? std::string() : argv.back()) : options.output;
     StepWatch watch = WatchRowStep(context, argv, row, output);
     if (context.stepStarted) context.stepStarted(row, argv);
-    outcome.run = context.runner.Run(
-        argv,
-        [&](std::string_view chunk) {
-            PauseForTest("tool-output");
-            watch.Feed(chunk);
-        },
-        ClosingCheck(context),
-        [&](std::string_view read) {
-            if (context.console && ConsoleFollows(context, row)) context.console(read);
-            if (context.rowOutput) context.rowOutput(row, read);
-        },
-        row,
-        watch.MaySkipReplacedReports() ? OutputChunker::LineTest(ProgressReportTest())
-                                       : OutputChunker::LineTest());
+    std::optional<RunResult> sliced;
+    if (context.slicedRun) sliced = context.slicedRun(context, argv, row, watch);
+    outcome.run =
+        sliced ? std::move(*sliced)
+               : context.runner.Run(
+                     argv,
+                     [&](std::string_view chunk) {
+                         PauseForTest("tool-output");
+                         watch.Feed(chunk);
+                     },
+                     ClosingCheck(context),
+                     [&](std::string_view read) {
+                         if (context.console && ConsoleFollows(context, row)) context.console(read);
+                         if (context.rowOutput) context.rowOutput(row, read);
+                     },
+                     row,
+                     watch.MaySkipReplacedReports() ? OutputChunker::LineTest(ProgressReportTest())
+                                                    : OutputChunker::LineTest());
     watch.Finish();
     if (!outcome.run.started && context.console) context.console(outcome.run.error + "\n");
     outcome.verdict = JudgeStep(watch, outcome.run, RegularFileSize(output),

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,14 @@ struct ProcessingContext {
     std::atomic<int> selectedRow{-1};
     // The batch as a whole: rows done, media seconds, time left.
     BatchTally tally;
+    // Runs a row's step in place of its one tool run, when the step can be split into slices
+    // encoded side by side (the operations install it; empty: every step runs whole). It feeds
+    // `watch` the messages the step is judged by and gives how the run ended; nothing: the step
+    // runs whole after all.
+    std::function<std::optional<RunResult>(ProcessingContext& context,
+                                           const std::vector<std::string>& argv, int row,
+                                           StepWatch& watch)>
+        slicedRun;
     // Declared last so that it is destroyed first: its threads use everything above.
     BatchRunner batch;
 };

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include "operations/segmented_encode.h"
 #include "shell/download_handler.h"
 #include "shell/interface_language.h"
 #include "shell/journal_offer.h"
@@ -24,6 +25,7 @@ namespace vantaro::shell {
 Desktop::Desktop(std::string runDirectory, platform::PowerOff* powerOff) : context_(sound_, tray_) {
     InitShellResources();
     context_.runDirectory = std::move(runDirectory);
+    operations::InstallSegmentedEncoding(context_);
     context_.resultFolder = DefaultResultFolder(context_.runDirectory);
     window_ = std::make_unique<MainWindow>(context_, tray_);
     services_ = std::make_unique<ShellServices>(ShellServices{

@@ -7,6 +7,7 @@
 
 #include "core/processing_batch.h"
 #include "core/tool_runner.h"
+#include "operations/segmented_encode.h"
 #include "shell/controls.h"
 #include "shell/interface_language.h"
 
@@ -154,6 +155,10 @@ void SettingsPage::Build() {
     remember = MakeCheck(this, "选择框_记住设置", tr("记住设置"), false);
     remember->setToolTip(tr("在用户配置文件夹里保存各项设置和窗口位置，下次启动时恢复"));
     grid->addWidget(remember, 1, 0, 1, 2);
+    splitLong = MakeCheck(this, operations::kSplitControl, tr("长视频分段并行"), false);
+    splitLong->setToolTip(
+        tr("把一个长视频切成几段，在各个处理器核心上同时编码，再不重新编码地拼接起来"));
+    grid->addWidget(splitLong, 0, 2, 1, 2);
     stallSeconds = AddField(grid, 2, 0, QStringLiteral("无响应超时(秒)："), "编辑框_无响应超时",
                             QString::number(core::kDefaultStallSeconds));
     stallSeconds->setToolTip(QStringLiteral("工具超过这么多秒没有任何输出就结束它，0 表示不限"));

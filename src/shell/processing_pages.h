@@ -109,6 +109,7 @@ class SettingsPage : public QWidget {
     QCheckBox* remember;         // 选择框_记住设置: keep the settings between runs
     QLineEdit* stallSeconds;  // 编辑框_无响应超时: seconds a silent tool is given (0: no limit)
     QSpinBox* rowsAtOnce;  // 调节框_同时处理: rows processed side by side
+    QCheckBox* splitLong;  // 选择框_长视频分段并行: a long row encoded in slices side by side
 };
 
 }  // namespace vantaro::shell

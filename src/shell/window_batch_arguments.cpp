@@ -17,6 +17,7 @@
 #include "operations/effect_recipes.h"
 #include "operations/picture_in_picture.h"
 #include "operations/picture_watermark.h"
+#include "operations/segmented_encode.h"
 #include "operations/subtitle_burn_in.h"
 #include "operations/watermark_removal.h"
 
@@ -46,6 +47,7 @@ enum class Kind {
     Recipes,   // --recipe=N,N...: the checked effect boxes by recipe number
     Colour,    // --colour=#RRGGBB: the picker's 0x00BBGGRR
     Rect,      // --rect=X:Y:W:H: the first four removal boxes
+    Split,     // --split=auto: present when the box is checked
 };
 
 struct Binding {
@@ -111,6 +113,9 @@ std::vector<Binding> Bindings(std::string_view command) {
     bindings.push_back({"out", Kind::Text, operations::kOutputRootControl, {}, {}});
     bindings.push_back({"jobs", Kind::Number, core::kRowsAtOnceControl, {}, {}});
     bindings.push_back({"stall-timeout", Kind::Seconds, "编辑框_无响应超时", {}, {}});
+    // A conversion copies its streams: it has nothing to encode in slices.
+    if (command != "convert")
+        bindings.push_back({"split", Kind::Split, operations::kSplitControl, {}, {}});
     return bindings;
 }
 
@@ -175,6 +180,9 @@ std::optional<std::string> OptionOf(const Binding& binding, const core::ControlV
         case Kind::Colour:
             return Option(binding.option, ColourText(static_cast<unsigned long>(
                                               controls.Number(binding.control, 0) & 0xFFFFFF)));
+        case Kind::Split:
+            if (!operations::ReadSplitRequest(controls).automatic) return std::nullopt;
+            return Option(binding.option, "auto");
         case Kind::Rect: {
             std::string rect;
             for (int box = 0; box < 4; ++box) {
@@ -199,6 +207,9 @@ void ControlsOf(const Binding& binding, const std::optional<std::string>& value,
             break;
         case Kind::Flag:
             controls.emplace_back(binding.control, value ? "1" : "0");
+            break;
+        case Kind::Split:
+            controls.emplace_back(binding.control, value == "auto" ? "1" : "0");
             break;
         case Kind::Optional:
             controls.emplace_back(binding.checkBox, value ? "1" : "0");

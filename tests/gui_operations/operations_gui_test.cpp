@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <sstream>
+#include <thread>
 
 #include "core/drop_import.h"
 #include "core/processing_context.h"
@@ -201,6 +203,57 @@ TEST_F(OperationsPagesTest, EffectChainFromTheWindowCompletesEveryRow) {
         EXPECT_FALSE(std::filesystem::exists(folder / (std::string(stem) + "_temp.mp4"))) << stem;
     }
     EXPECT_EQ(test::OpenNotice(), nullptr);
+}
+
+}  // namespace
+}  // namespace vantaro::shell
+
+namespace vantaro::shell {
+namespace {
+
+// With 长视频分段并行 checked, a row of a minute and more is encoded in slices on the cores and
+// joined: the row ends 完成 with every frame, and a key frame stands where the second slice began.
+TEST_F(OperationsPagesTest, SplitBoxEncodesALongRowInSlices) {
+    if (test::Ffmpeg().empty()) GTEST_SKIP() << "ffmpeg is not installed";
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    if (cores < 2) GTEST_SKIP() << "one core: nothing to split for";
+    test::TempDir videos;
+    test::TempDir out;
+    ASSERT_TRUE(test::MakeClip(videos / "long.mp4", 61, 160, 90));
+    setenv("VANTARO_FFMPEG", test::Ffmpeg().c_str(), 1);
+    Import(videos / "long.mp4");
+    ASSERT_EQ(Context().list.RowCount(), 1);
+    Find<QLineEdit>("编辑框_下载路径")->setText(QString::fromStdString(out.Path().string()));
+    Find<QCheckBox>("选择框_长视频分段并行")->setChecked(true);
+    Find<QCheckBox>("选择框_左右翻转")->setChecked(true);
+    QTest::mouseClick(Find<QPushButton>("按钮_杂项"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Context().batch.Running(); }, 300000));
+    Context().batch.WaitUntilIdle();
+    QApplication::processEvents();
+    Find<QCheckBox>("选择框_长视频分段并行")->setChecked(false);
+    Find<QCheckBox>("选择框_左右翻转")->setChecked(false);
+
+    QAbstractItemModel* model = window->processing->list->model();
+    EXPECT_EQ(test::Cell(model, 0, core::kStatus), QStringLiteral("完成"));
+    EXPECT_EQ(test::Cell(model, 0, core::kProgress), QStringLiteral("100%"));
+    const std::string result = (out.Path() / operations::kEffectsFolder / "long_ok.mp4").string();
+    auto frames = test::RunProgramStdout({test::Ffprobe(), "-v", "error", "-count_frames",
+                                          "-select_streams", "v", "-show_entries",
+                                          "stream=nb_read_frames", "-of", "csv=p=0", result});
+    EXPECT_EQ(std::atoi(frames.output.c_str()), 61 * 25) << frames.output;
+    // One slice per core (at least 5 s each); the source has a key frame every 250 frames only.
+    const int slices = std::min(cores, 61 / 5);
+    const double secondSlice = static_cast<double>(61 * 25 / slices) / 25;
+    auto keys = test::RunProgramStdout({test::Ffprobe(), "-v", "error", "-skip_frame", "nokey",
+                                        "-select_streams", "v", "-show_entries", "frame=pts_time",
+                                        "-of", "csv=p=0", result});
+    bool found = false;
+    std::istringstream times(keys.output);
+    for (std::string line; std::getline(times, line);) {
+        if (!line.empty() && std::abs(std::atof(line.c_str()) - secondSlice) < 0.02) found = true;
+    }
+    EXPECT_TRUE(found) << secondSlice << "\n" << keys.output;
+    EXPECT_TRUE(test::Probe(result).hasAudio);
 }
 
 }  // namespace

@@ -143,6 +143,22 @@ const Subcommand kSubcommands[] = {
      "已添加图片",
      {"a_logo.mp4", "b_logo.mp4"},
      RowsDone},
+    // The same rows encoded in time slices side by side and joined.
+    {"SplitEffectChain",
+     [](const Layout& at) {
+         return Batch(at, {"effects", "--recipe", "1,2", "--split", "2"});
+     },
+     "短视频",
+     {"a_ok.mp4", "b_ok.mp4"},
+     RowsDone},
+    {"SplitWatermark",
+     [](const Layout& at) {
+         return Batch(
+             at, {"watermark", "--logo", at.aux + "/logo.png", "--preset", "1", "--split", "2"});
+     },
+     "已添加图片",
+     {"a_logo.mp4", "b_logo.mp4"},
+     RowsDone},
     {"Delogo",
      [](const Layout& at) {
          return Batch(at, {"delogo", "--rect", "10:10:20:20"});
