@@ -626,6 +626,10 @@ It is simple, and some features are not finished yet.
         <translation>No screen to record: DISPLAY is not set</translation>
     </message>
     <message>
+        <source>没有找到可以打开窗口的显示器（DISPLAY 或 WAYLAND_DISPLAY）；vantaro-cli 不需要显示器</source>
+        <translation>No display was found to open the window on (DISPLAY or WAYLAND_DISPLAY); vantaro-cli needs none</translation>
+    </message>
+    <message>
         <source>没有文件名称</source>
         <translation>No file name</translation>
     </message>

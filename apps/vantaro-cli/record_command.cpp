@@ -55,17 +55,24 @@ bool IsCompleteFile(const std::string& path) {
 }
 
 // The portal path: the screen through the desktop portal and PipeWire, written in-process. A
-// signal ends it early as the stop button does, and what was recorded is kept.
+// signal ends it early as the stop button does, and what was recorded is kept; so does a stream
+// that goes away, but the recording is then short of its seconds and counts as failed.
 int RecordThroughPortal(const recorder::RecordingSettings& settings, long long seconds) {
     recorder::ScreenCastFactory factory;
 #ifdef VANTARO_HAVE_SCREENCAST
     factory = screencast::MakePortalScreenCast;
 #endif
-    recorder::PortalRecorder portal(std::move(factory),
-                                    [](const std::string& line) { std::cerr << line << "\n"; });
     std::mutex mutex;
     std::condition_variable stopped;
     bool interrupted = false;
+    bool lost = false;
+    recorder::PortalRecorder portal(
+        std::move(factory), [](const std::string& line) { std::cerr << line << "\n"; },
+        [&] {
+            std::lock_guard lock(mutex);
+            lost = true;
+            stopped.notify_all();
+        });
     SignalStopScope signalStop([&] {
         std::lock_guard lock(mutex);
         interrupted = true;
@@ -74,12 +81,13 @@ int RecordThroughPortal(const recorder::RecordingSettings& settings, long long s
     if (!portal.Start(settings)) return kExitSomeFailed;
     {
         std::unique_lock lock(mutex);
-        stopped.wait_for(lock, std::chrono::seconds(seconds), [&] { return interrupted; });
+        stopped.wait_for(lock, std::chrono::seconds(seconds), [&] { return interrupted || lost; });
     }
     const auto output = portal.Stop();
     if (!output) return kExitSomeFailed;
     std::cout << *output << "\n";
-    return kExitAllDone;
+    std::lock_guard lock(mutex);
+    return lost ? kExitSomeFailed : kExitAllDone;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/run_directory.h"
 #include "shell/command_line.h"
 #include "shell/desktop.h"
+#include "shell/display_check.h"
 #include "shell/instance_channel.h"
 #include "shell/interface_language.h"
 #include "shell/main_window.h"
@@ -89,7 +91,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Without a display the platform would abort the program: the check says so and exits 1.
+    std::optional<vantaro::shell::DisplayCheck> displayCheck(std::in_place);
     QApplication app(argc, argv);
+    displayCheck.reset();
     vantaro::shell::InstallInterfaceLanguage(app, vantaro::shell::PreferredInterfaceLanguage());
     const QStringList paths = vantaro::shell::StartPaths(app);
     // A window of this user is open already: it takes the paths, and this start ends.

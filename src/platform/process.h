@@ -16,9 +16,6 @@ struct SpawnOptions {
     // Standard error to the null device instead of the pipe: the pipe carries standard output
     // alone (for programs whose diagnostics are chatter).
     bool discardErrors = false;
-    // What the child starts (the commands a shell runs) also ends when the program ends, not only
-    // the child itself: on Linux a small guard process in the child's group ends the group then.
-    bool endDescendantsWithProgram = false;
     // The caller waits for the child's end on the thread that starts it, so the thread outlives
     // the child (a run from start to exit in one call): the child is then started from that
     // thread itself, without handing the start to a spawning thread and back.
@@ -27,8 +24,9 @@ struct SpawnOptions {
 
 // One child process started from an argument vector, never through a shell. Its standard output
 // and standard error share one pipe, and it leads a process group of its own (a job object on
-// Windows) so that ending it also ends whatever it started. It ends with the program, however the
-// program ends (a parent-death signal on Linux, a kill-on-close job on Windows).
+// Windows) so that ending it also ends whatever it started. It and what it started end with the
+// program, however the program ends: on Linux the child by a parent-death signal and its group
+// by the program's guardian process, on Windows by a kill-on-close job.
 class ChildProcess {
   public:
     // argv[0] is the program's path (or a name looked up on PATH). Returns null and fills error
@@ -65,6 +63,12 @@ class ChildProcess {
     // any thread: a signal that ends the program must leave no tool behind, whoever started it.
     static void TerminateAll();
 
+    // Makes what ends every child's group when the program ends (on Linux a guardian process,
+    // a copy of the program that keeps its memory as it was): the programs call it first thing,
+    // while they are small and before they have a thread or a signal handler of their own;
+    // otherwise the first start makes it.
+    static void StartGuardian();
+
   private:
     ChildProcess() = default;
     // Each system's Spawn enlists the child it made; the destructor lets it go (process.cpp).
@@ -82,8 +86,7 @@ class ChildProcess {
     int pid_ = -1;
     int outputFd_ = -1;
     int inputFd_ = -1;
-    int exitFd_ = -1;    // readable once the child has exited (a pidfd); -1 where there is none
-    int guardPid_ = -1;  // the guard of the child's group (endDescendantsWithProgram), or -1
+    int exitFd_ = -1;  // readable once the child has exited (a pidfd); -1 where there is none
 #endif
     mutable std::mutex mutex_;  // guards reaped_, terminated_, exitCode_ and the input end
     bool reaped_ = false;

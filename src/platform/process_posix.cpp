@@ -3,6 +3,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,10 +12,12 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -250,28 +253,119 @@ pid_t StartChild(ChildSetup& setup, int* exitFd) {
     return pid;
 }
 
-// The guard of a child's process group: a copy of the program (no exec) that waits for the
-// program's end and then ends the whole group, the shell's commands included, which the
-// parent-death signal of the child alone would leave running. Safe calls only, as in a child.
-[[noreturn]] void GuardGroup(pid_t group, pid_t parent) {
+// The guardian of the program's children: a copy of the program (no exec) that outlives the
+// program only to end the process group of every child still running when the program is gone,
+// however it went. A child's parent-death signal ends the child alone; what the child started (a
+// tool's helper, the commands of a shell) lives in its group and would be left running, holding
+// files open. The program tells the guardian each group as the child starts, and again before
+// the child is reaped (after that, its number may be someone else's), on a socket whose other end
+// only the program holds: when the program is gone, the guardian reads the socket's end. One
+// process for all children, told by a message rather than made anew for each start, so that a
+// start costs what it cost.
+//
+// One message: a group to end with the program (positive) or no longer (negative).
+using GuardianMessage = std::int32_t;
+// How many groups the guardian keeps; a child beyond them still ends with the program, its
+// group's other members do not. Held in the guardian's copy alone (untouched pages here).
+constexpr std::size_t kGuardedGroups = 1 << 16;
+pid_t guardedGroups[kGuardedGroups];
+
+// Safe calls only, as in a child: the copy has the program's locks as the other threads held them.
+[[noreturn]] void Guard(int end) {
     sigset_t all;
     sigfillset(&all);
     ::sigprocmask(SIG_SETMASK, &all, nullptr);
-    // It must hold no pipe end of the program's (an input pipe would never reach its end).
-    if (::syscall(SYS_close_range, 0U, ~0U, 0U) != 0) {
-        for (int fd = 0; fd < 65536; ++fd) ::close(fd);
-    }
-    if (::setpgid(0, group) != 0) ::_exit(0);
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (::getppid() == parent) {
-        sigset_t end;
-        sigemptyset(&end);
-        sigaddset(&end, SIGTERM);
-        while (::sigwaitinfo(&end, nullptr) < 0) {
+    // It must hold nothing of the program's but its end of the socket: a pipe end would keep a
+    // tool's output from ever ending, a folder from being removed.
+    const unsigned keep = static_cast<unsigned>(end);
+    if ((keep > 0 && ::syscall(SYS_close_range, 0U, keep - 1, 0U) != 0) ||
+        ::syscall(SYS_close_range, keep + 1, ~0U, 0U) != 0) {
+        for (int fd = 0; fd < 65536; ++fd) {
+            if (fd != end) ::close(fd);
         }
     }
-    ::kill(0, SIGKILL);
+    // A group of its own: a signal to the program's group (Ctrl+C in a terminal) is not for it.
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_NAME, "vantaro-guard");
+    if (::chdir("/") != 0) {
+        // The folder it was started in stays in use; nothing more.
+    }
+    std::size_t count = 0;
+    for (;;) {
+        GuardianMessage group = 0;
+        const ssize_t n = ::recv(end, &group, sizeof group, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the program is gone
+        if (n != sizeof group || group == 0) continue;
+        if (group > 0) {
+            if (count < kGuardedGroups) guardedGroups[count++] = group;
+            continue;
+        }
+        for (std::size_t i = count; i-- > 0;) {
+            if (guardedGroups[i] == -group) {
+                guardedGroups[i] = guardedGroups[--count];
+                break;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) ::kill(-guardedGroups[i], SIGKILL);
     ::_exit(0);
+}
+
+// The program's end of the guardian's socket, or -1 when there is no guardian (then a child
+// still ends with the program, what it started may not). The guardian keeps the memory the
+// program had when it was made, page by page as the program changes it, so the programs make it
+// first thing (StartGuardian), while they are small; a program that did not is given one at its
+// first start.
+std::once_flag guardianMade;
+int guardianEnd = -1;
+
+// `early`: called before the program has a thread or a signal handler of its own, when the copy
+// may be made right here; otherwise it is made on a spawning thread, which has every signal
+// blocked, so that none of the program's handlers runs in the copy. The program's own threads
+// never block a signal for it: one that comes meanwhile is not held back.
+void MakeGuardian(bool early) {
+    std::call_once(guardianMade, [early] {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return;
+        // The guardian is the child of a copy that ends at once, so that it is left to whoever
+        // adopts orphans: it is none of the program's children, which the program (and whoever
+        // watches it) counts and waits for.
+        pid_t middle = -1;
+        const std::function<void()> copy = [&] {
+            middle = ::fork();
+            if (middle == 0) {
+                if (::fork() == 0) {
+                    ::close(ends[0]);
+                    Guard(ends[1]);
+                }
+                ::_exit(0);
+            }
+        };
+        if (early) {
+            copy();
+        } else if (!OnSpawningThread(copy)) {
+            middle = -1;
+        }
+        ::close(ends[1]);
+        if (middle < 0) {
+            ::close(ends[0]);
+            return;
+        }
+        while (::waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        AboveStandardStreams(ends[0]);
+        guardianEnd = ends[0];
+    });
+}
+
+void TellGuardian(GuardianMessage group) {
+    MakeGuardian(false);
+    const int end = guardianEnd;
+    if (end < 0) return;
+    // A guardian that has gone away is a failed send, not a signal that ends the program.
+    while (::send(end, &group, sizeof group, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    }
 }
 
 }  // namespace
@@ -350,15 +444,8 @@ std::unique_ptr<ChildProcess> ChildProcess::Spawn(const std::vector<std::string>
         closeAll();
         return fail(argv[0], setup.failure);
     }
+    TellGuardian(pid);
     std::unique_ptr<ChildProcess> child(new ChildProcess);
-    if (options.endDescendantsWithProgram) {
-        pid_t guard = -1;
-        OnSpawningThread([&] {
-            guard = ::fork();
-            if (guard == 0) GuardGroup(pid, setup.parent);
-        });
-        child->guardPid_ = guard;
-    }
     child->pid_ = pid;
     child->outputFd_ = output[0];
     child->inputFd_ = input[1];
@@ -435,6 +522,8 @@ int ChildProcess::Wait() {
     }
     std::lock_guard lock(mutex_);
     if (reaped_) return exitCode_;
+    // Unreaped, the child's group number is still its own: the guardian lets it go first.
+    TellGuardian(-pid_);
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -444,12 +533,6 @@ int ChildProcess::Wait() {
         exitCode_ = 128 + WTERMSIG(status);
     }
     reaped_ = true;
-    if (guardPid_ > 0) {
-        ::kill(guardPid_, SIGKILL);
-        while (::waitpid(guardPid_, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        guardPid_ = -1;
-    }
     return exitCode_;
 }
 
@@ -463,6 +546,10 @@ void ChildProcess::TerminateGroup() {
         terminated_ = true;
     }
     ::kill(-pid_, SIGKILL);
+}
+
+void ChildProcess::StartGuardian() {
+    MakeGuardian(true);
 }
 
 long ChildProcess::Pid() const {

@@ -430,6 +430,11 @@ void ChildProcess::TerminateGroup() {
     }
 }
 
+void ChildProcess::StartGuardian() {
+    // Nothing to make: each child's kill-on-close job ends its whole tree when the program's
+    // handles close, which the system does however the program ends.
+}
+
 long ChildProcess::Pid() const {
     return process_ ? static_cast<long>(::GetProcessId(static_cast<HANDLE>(process_))) : -1;
 }

@@ -9,8 +9,10 @@ namespace vantaro::platform {
 
 // Plays one RIFF WAVE sound (16-bit PCM) held in memory. Playing returns at once; a second
 // play first stops the sound in progress. Without a sound server, or without the system's
-// sound library, it stays silent. The player owns everything it starts: destroying it stops
-// the sound and ends its thread, so nothing of it outlives the program's own shutdown.
+// sound library, it stays silent. Destroying it stops the sound and ends its thread without
+// waiting for a sound server: a thread held inside a call to a server that accepted and does not
+// answer is let go, and ends by itself when the server answers or with the program, so no server
+// can hold the program's end or a window's close.
 class WavePlayer final : public SoundPlayer {
   public:
     explicit WavePlayer(std::vector<unsigned char> wave);
@@ -23,7 +25,7 @@ class WavePlayer final : public SoundPlayer {
 
   private:
     struct State;
-    std::unique_ptr<State> state_;
+    std::shared_ptr<State> state_;  // shared with its thread
 };
 
 }  // namespace vantaro::platform

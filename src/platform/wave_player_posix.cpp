@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -86,7 +87,10 @@ struct PulseSimple {
 }  // namespace
 
 // One playing thread, started by the first play and ended by the player's destruction. A play
-// or stop asked while a sound is playing interrupts it between two small writes.
+// or stop asked while a sound is playing interrupts it between two small writes. The thread
+// shares this state with the player: a sound server that accepts the connection and never
+// answers holds the thread inside the library for as long as it likes, and the player then
+// lets the thread go rather than wait (the library stays loaded for it).
 struct WavePlayer::State {
     std::vector<unsigned char> wave;
     WaveSound sound;
@@ -95,7 +99,8 @@ struct WavePlayer::State {
     bool playAsked = false;
     bool stopAsked = false;
     bool quit = false;
-    std::thread thread;
+    bool running = false;   // the thread has been started and has not yet ended
+    bool atServer = false;  // the thread is inside a call to the sound server
     PulseSimple pulse;
     bool pulseTried = false;
     bool pulseLoaded = false;
@@ -106,17 +111,33 @@ struct WavePlayer::State {
         return stopAsked || playAsked || quit;
     }
 
+    // A call that waits for the sound server's answer, for which the player's end does not wait.
+    template <typename Call>
+    auto AtServer(Call call) {
+        {
+            std::lock_guard lock(mutex);
+            atServer = true;
+        }
+        changed.notify_all();
+        auto result = call();
+        std::lock_guard lock(mutex);
+        atServer = false;
+        return result;
+    }
+
     void Run() {
         std::unique_lock lock(mutex);
         for (;;) {
             changed.wait(lock, [this] { return playAsked || quit; });
-            if (quit) return;
+            if (quit) break;
             playAsked = false;
             stopAsked = false;
             lock.unlock();
             PlayOnce();
             lock.lock();
         }
+        running = false;
+        changed.notify_all();
     }
 
     void PlayOnce() {
@@ -126,8 +147,10 @@ struct WavePlayer::State {
         }
         if (!pulseLoaded || sound.size == 0) return;
         int error = 0;
-        pa_simple* stream = pulse.open(nullptr, "Vantaro", PA_STREAM_PLAYBACK, nullptr,
-                                       "completion", &sound.spec, nullptr, nullptr, &error);
+        pa_simple* stream = AtServer([&] {
+            return pulse.open(nullptr, "Vantaro", PA_STREAM_PLAYBACK, nullptr, "completion",
+                              &sound.spec, nullptr, nullptr, &error);
+        });
         if (stream == nullptr) return;  // no sound server: silent
         // About 50 ms a write, so a stop is heard at once even on a long sound.
         const std::size_t frame = 2 * std::size_t(sound.spec.channels);
@@ -135,44 +158,49 @@ struct WavePlayer::State {
         bool interrupted = false;
         for (std::size_t at = 0; at < sound.size && !interrupted; at += step) {
             if ((interrupted = Interrupted())) break;
-            if (pulse.write(stream, sound.samples + at, std::min(step, sound.size - at), &error) <
-                0)
+            const std::size_t size = std::min(step, sound.size - at);
+            if (AtServer([&] { return pulse.write(stream, sound.samples + at, size, &error); }) < 0)
                 break;
         }
         if (!interrupted) {
             // Freeing the stream drops what is still queued, so wait for it to be heard, or
             // for a stop, whichever comes first.
-            const pa_usec_t queued = pulse.latency(stream, &error);
+            const pa_usec_t queued = AtServer([&] { return pulse.latency(stream, &error); });
             std::unique_lock lock(mutex);
             interrupted = changed.wait_for(
                 lock, std::chrono::microseconds(queued) + std::chrono::milliseconds(50),
                 [this] { return stopAsked || playAsked || quit; });
         }
-        if (interrupted) pulse.flush(stream, &error);
-        pulse.close(stream);
+        AtServer([&] {
+            if (interrupted) pulse.flush(stream, &error);
+            pulse.close(stream);
+            return 0;
+        });
     }
 };
 
-WavePlayer::WavePlayer(std::vector<unsigned char> wave) : state_(new State) {
+WavePlayer::WavePlayer(std::vector<unsigned char> wave) : state_(std::make_shared<State>()) {
     state_->wave = std::move(wave);
     state_->sound = ReadWave(state_->wave);
 }
 
 WavePlayer::~WavePlayer() {
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->quit = true;
-    }
+    std::unique_lock lock(state_->mutex);
+    state_->quit = true;
     state_->changed.notify_all();
-    if (state_->thread.joinable()) state_->thread.join();
+    // The thread ends at once unless it waits for the server; then it ends by itself once the
+    // server answers or gives up, or with the program.
+    state_->changed.wait(lock, [this] { return !state_->running || state_->atServer; });
 }
 
 void WavePlayer::PlayCompletionSound() {
     std::lock_guard lock(state_->mutex);
     if (state_->sound.size == 0 || state_->quit) return;
     state_->playAsked = true;
-    if (!state_->thread.joinable())
-        state_->thread = std::thread([state = state_.get()] { state->Run(); });
+    if (!state_->running) {
+        std::thread([state = state_] { state->Run(); }).detach();
+        state_->running = true;
+    }
     state_->changed.notify_all();
 }
 

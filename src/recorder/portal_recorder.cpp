@@ -7,8 +7,9 @@
 
 namespace vantaro::recorder {
 
-PortalRecorder::PortalRecorder(ScreenCastFactory factory, LineHandler line)
-    : factory_(std::move(factory)), line_(std::move(line)) {}
+PortalRecorder::PortalRecorder(ScreenCastFactory factory, LineHandler line,
+                               std::function<void()> lost)
+    : factory_(std::move(factory)), line_(std::move(line)), lost_(std::move(lost)) {}
 
 PortalRecorder::~PortalRecorder() {
     Stop();
@@ -44,6 +45,10 @@ bool PortalRecorder::Start(const RecordingSettings& settings) {
     ScreenCastEvents events;
     events.line = [this](const std::string& text) { Line(text); };
     events.restoreToken = [this](const std::string& token) { SetRestoreToken(token); };
+    events.lost = [this](const std::string& reason) {
+        Line(reason);
+        if (lost_) lost_();
+    };
     if (!cast->Start(cast_settings, events)) {
         // Going, the cast ends its session and pipeline; the staged file goes with `output`.
         Line("录屏失败：" + cast->Error());

@@ -19,7 +19,10 @@ namespace vantaro::recorder {
 class PortalRecorder {
   public:
     using LineHandler = std::function<void(const std::string&)>;
-    PortalRecorder(ScreenCastFactory factory, LineHandler line);
+    // `lost`, when given, is told (on a thread of the recording's) that the recording cannot go
+    // on, after its reason went to the line handler: the owner then calls Stop, which keeps what
+    // was recorded under the recording's name, but not from inside the call.
+    PortalRecorder(ScreenCastFactory factory, LineHandler line, std::function<void()> lost = {});
     ~PortalRecorder();
     PortalRecorder(const PortalRecorder&) = delete;
     PortalRecorder& operator=(const PortalRecorder&) = delete;
@@ -43,6 +46,7 @@ class PortalRecorder {
 
     ScreenCastFactory factory_;
     LineHandler line_;
+    std::function<void()> lost_;
     std::mutex turn_;           // one Start or Stop at a time
     mutable std::mutex mutex_;  // guards what follows
     std::unique_ptr<ScreenCast> cast_;

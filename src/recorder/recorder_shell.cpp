@@ -21,8 +21,6 @@ bool RecorderShell::Start(const RecorderShellOptions& options) {
 
     platform::SpawnOptions spawn;
     spawn.inputPipe = true;
-    // A recording must not go on once the program is gone, and the shell runs it as a child.
-    spawn.endDescendantsWithProgram = true;
     spawn.workingDirectory = options.workingDirectory;
     std::string error;
     auto child = platform::ChildProcess::Spawn(options.shellArgv, spawn, &error);

@@ -21,10 +21,15 @@ struct ScreenCastSettings {
     std::chrono::seconds dialogLimit{120};  // the step that may show the permission dialog
 };
 
-// What a recording tells as it goes; called on the thread that runs Start or Stop.
+// What a recording tells as it goes; called on the thread that runs Start or Stop, but for
+// `lost`.
 struct ScreenCastEvents {
     std::function<void(const std::string&)> line;          // a line for the console
     std::function<void(const std::string&)> restoreToken;  // the newest token, to keep
+    // The recording cannot go on (the screen's stream went away, an element failed), with the
+    // reason as a line for the user; called once, on a thread of the recording's, while it runs.
+    // The owner then calls Stop, which keeps what was recorded, but not from inside this call.
+    std::function<void(const std::string&)> lost;
 };
 
 class ScreenCast {

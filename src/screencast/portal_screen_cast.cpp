@@ -39,6 +39,7 @@ class PortalScreenCast final : public recorder::ScreenCast {
         pipelineSettings.formatIndex = settings.formatIndex;
         pipelineSettings.frameRate = settings.frameRate;
         pipelineSettings.sound = settings.sound;
+        pipelineSettings.streamLost = events.lost;
         const bool started = pipeline_.Start(pipelineSettings, settings.stepLimit);
         close(fd);
         if (!started) return Fail(pipeline_.Error());

@@ -4,7 +4,9 @@
 #include <gst/gst.h>
 #include <unistd.h>
 
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace vantaro::screencast {
 
@@ -53,19 +55,81 @@ GstElement* MakeQueue() {
     return queue;
 }
 
-GstPadProbeReturn OnPicture(GstPad*, GstPadProbeInfo*, gpointer data) {
-    static_cast<RecordingPipeline*>(data)->pictureArrived = true;
-    return GST_PAD_PROBE_REMOVE;
+long long SteadyNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The probes' data: a share of what they note, dropped with the probe.
+template <typename Shared>
+gpointer ProbeShare(const std::shared_ptr<Shared>& shared) {
+    return new std::shared_ptr<Shared>(shared);
+}
+template <typename Shared>
+void DropProbeShare(gpointer data) {
+    delete static_cast<std::shared_ptr<Shared>*>(data);
+}
+
+// How long the pipeline may take to reach NULL before it is left to its thread.
+constexpr std::chrono::seconds kReleaseLimit{5};
+
+// Runs `work` on a thread of its own and waits for it up to `limit`; false when the time ran out,
+// and then the thread is left to finish (or not) by itself. What the work touches must be its
+// own (references it holds).
+bool WithinLimit(std::function<void()> work, std::chrono::milliseconds limit) {
+    struct Done {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+    };
+    auto done = std::make_shared<Done>();
+    std::thread([done, work = std::move(work)] {
+        work();
+        std::lock_guard lock(done->mutex);
+        done->done = true;
+        done->finished.notify_all();
+    }).detach();
+    std::unique_lock lock(done->mutex);
+    return done->finished.wait_for(lock, limit, [&done] { return done->done; });
+}
+
+// The text of an error message: the element that failed and what it said.
+std::string ErrorText(GstMessage* message) {
+    GError* error = nullptr;
+    gchar* debug = nullptr;
+    gst_message_parse_error(message, &error, &debug);
+    std::string text = std::string(GST_OBJECT_NAME(GST_MESSAGE_SRC(message))) + ": " +
+                       (error ? error->message : "error");
+    if (error) g_error_free(error);
+    g_free(debug);
+    return text;
 }
 
 }  // namespace
 
 RecordingPipeline::~RecordingPipeline() {
-    if (pipeline_) {
-        gst_element_set_state(pipeline_, GST_STATE_NULL);
-        gst_object_unref(pipeline_);
-    }
+    EndWatch();
+    Release();
     if (fd_ >= 0) close(fd_);
+}
+
+void RecordingPipeline::Release() {
+    for (GstPad** pad : {&videoEnd_, &audioEnd_}) {
+        if (*pad) gst_object_unref(*pad);
+        *pad = nullptr;
+    }
+    if (!pipeline_) return;
+    GstElement* pipeline = pipeline_;
+    pipeline_ = nullptr;
+    // A source stuck on a stream that went away may keep the change waiting; the pipeline is
+    // then the thread's, and the recording goes on without it.
+    WithinLimit(
+        [pipeline] {
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+            gst_object_unref(pipeline);
+        },
+        kReleaseLimit);
 }
 
 bool RecordingPipeline::Fail(std::string message) {
@@ -79,13 +143,7 @@ std::string RecordingPipeline::BusError(std::chrono::milliseconds wait) {
         bus, static_cast<GstClockTime>(wait.count()) * GST_MSECOND, GST_MESSAGE_ERROR);
     gst_object_unref(bus);
     if (!message) return {};
-    GError* error = nullptr;
-    gchar* debug = nullptr;
-    gst_message_parse_error(message, &error, &debug);
-    std::string text = std::string(GST_OBJECT_NAME(GST_MESSAGE_SRC(message))) + ": " +
-                       (error ? error->message : "error");
-    if (error) g_error_free(error);
-    g_free(debug);
+    std::string text = ErrorText(message);
     gst_message_unref(message);
     return text;
 }
@@ -158,30 +216,101 @@ bool RecordingPipeline::Start(const PipelineSettings& settings, std::chrono::mil
             !gst_element_link(aacParse, muxer)) {
             return Fail("GStreamer 管线无法连接（声音）");
         }
+        audioEnd_ = gst_element_get_static_pad(audioQueue, "sink");
     }
 
     GstPad* pad = gst_element_get_static_pad(encoder, "sink");
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, OnPicture, this, nullptr);
+    gst_pad_add_probe(
+        pad, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad*, GstPadProbeInfo*, gpointer data) {
+            (*static_cast<std::shared_ptr<Pictures>*>(data))->arrived = true;
+            return GST_PAD_PROBE_REMOVE;
+        },
+        ProbeShare(pictures_), DropProbeShare<Pictures>);
     gst_object_unref(pad);
+    pad = gst_element_get_static_pad(source, "src");
+    gst_pad_add_probe(
+        pad, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad*, GstPadProbeInfo*, gpointer data) {
+            (*static_cast<std::shared_ptr<Pictures>*>(data))->last = SteadyNow();
+            return GST_PAD_PROBE_OK;
+        },
+        ProbeShare(pictures_), DropProbeShare<Pictures>);
+    gst_object_unref(pad);
+    videoEnd_ = gst_element_get_static_pad(videoQueue, "sink");
 
     if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         std::string reason = BusError(std::chrono::milliseconds(1000));
         return Fail("录制无法开始" + (reason.empty() ? std::string() : "：" + reason));
     }
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!pictureArrived) {
+    while (!pictures_->arrived) {
         if (std::chrono::steady_clock::now() >= deadline) {
             return Fail("PipeWire 在限时内没有送来屏幕画面");
         }
         std::string reason = BusError(std::chrono::milliseconds(50));
         if (!reason.empty()) return Fail("录制失败：" + reason);
     }
+    pictures_->last = SteadyNow();
+    watchEnding_ = false;
+    watcher_ = std::thread(&RecordingPipeline::Watch, this, settings.streamLost);
     return true;
+}
+
+void RecordingPipeline::Watch(std::function<void(const std::string&)> lost) {
+    GstBus* bus = gst_element_get_bus(pipeline_);
+    std::string reason;
+    std::unique_lock lock(watchMutex_);
+    while (!watchEnding_) {
+        if (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+            reason = "录制中断：" + ErrorText(message);
+            gst_message_unref(message);
+            break;
+        }
+        const auto silent = std::chrono::nanoseconds(SteadyNow() - pictures_->last.load());
+        if (silent >= kStreamSilence) {
+            reason =
+                "录制中断：屏幕画面流 " +
+                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(silent).count()) +
+                " 秒没有送来画面（提供画面的程序可能已退出），已录下的部分会保存";
+            break;
+        }
+        watchWake_.wait_for(lock, std::chrono::milliseconds(250));
+    }
+    lock.unlock();
+    gst_object_unref(bus);
+    if (!reason.empty() && lost) lost(reason);
+}
+
+void RecordingPipeline::EndWatch() {
+    {
+        std::lock_guard lock(watchMutex_);
+        watchEnding_ = true;
+    }
+    watchWake_.notify_all();
+    if (watcher_.joinable()) watcher_.join();
 }
 
 bool RecordingPipeline::Stop(std::chrono::milliseconds limit) {
     if (!pipeline_) return false;
-    gst_element_send_event(pipeline_, gst_event_new_eos());
+    EndWatch();
+    // End-of-stream behind the sources, at the queues' inputs: sent to a source, it would wait for
+    // the source's streaming lock, which a source whose stream went away holds for good. What is
+    // still upstream of the queues (a picture or two) is left out. The send itself may wait for a
+    // queue that is full, so it runs on a thread that holds what it uses and is left behind when
+    // the file does not finish in time.
+    std::vector<GstPad*> ends;
+    for (GstPad* pad : {videoEnd_, audioEnd_}) {
+        if (pad) ends.push_back(GST_PAD(gst_object_ref(pad)));
+    }
+    auto* pipeline = GST_ELEMENT(gst_object_ref(pipeline_));
+    std::thread([ends, pipeline] {
+        for (GstPad* pad : ends) {
+            gst_pad_send_event(pad, gst_event_new_eos());
+            gst_object_unref(pad);
+        }
+        gst_object_unref(pipeline);
+    }).detach();
     GstBus* bus = gst_element_get_bus(pipeline_);
     GstMessage* message = gst_bus_timed_pop_filtered(
         bus, static_cast<GstClockTime>(limit.count()) * GST_MSECOND,
@@ -191,17 +320,12 @@ bool RecordingPipeline::Stop(std::chrono::milliseconds limit) {
     if (!message) {
         Fail("文件没有在限时内写完");
     } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-        GError* error = nullptr;
-        gst_message_parse_error(message, &error, nullptr);
-        Fail(std::string("录制出错：") + (error ? error->message : "error"));
-        if (error) g_error_free(error);
+        Fail("录制出错：" + ErrorText(message));
     } else {
         finished = true;
     }
     if (message) gst_message_unref(message);
-    gst_element_set_state(pipeline_, GST_STATE_NULL);
-    gst_object_unref(pipeline_);
-    pipeline_ = nullptr;
+    Release();
     return finished;
 }
 

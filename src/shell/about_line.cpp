@@ -1,9 +1,14 @@
 #include "shell/about_line.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QRegularExpression>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
 
+#include "core/tool_runner.h"
 #include "platform/tool_location.h"
 #include "shell/interface_language.h"
 
@@ -20,6 +25,51 @@ QString ProgramVersion() {
     return {};
 #endif
 }
+
+// The tool's answer to "-version", asked on a thread of its own through the runner like every
+// other run of the tool: the tool gets only its pipes and a group of its own, and it ends with
+// the program. Owned by the label: a window closed before the answer ends the run and then
+// waits for the thread, which the ended tool lets go at once.
+class VersionLook final : public QObject {
+  public:
+    VersionLook(QObject* owner, const std::string& tool, std::function<void(QString)> answered)
+        : QObject(owner), answered_(std::move(answered)) {
+        // A tool that does not answer at all is not waited for as long as a row's.
+        runner_.SetStallLimit(kSilenceLimitSeconds);
+        thread_ = std::thread([this, tool] {
+            std::string banner;
+            const core::RunResult result = runner_.Run(
+                {tool, "-version"},
+                [&banner](std::string_view chunk) {
+                    if (banner.size() < kBannerLimit) banner.append(chunk);
+                },
+                [this] { return ending_.load(); });
+            if (!result.started || result.terminated || result.stalled) return;
+            const QString text = QString::fromStdString(banner);
+            // Queued to the label's thread; dropped if this has gone by then.
+            QMetaObject::invokeMethod(
+                this,
+                [this, text] {
+                    answered_(text);
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    ~VersionLook() override {
+        ending_ = true;
+        runner_.Terminate();
+        thread_.join();
+    }
+
+  private:
+    static constexpr int kSilenceLimitSeconds = 10;
+    static constexpr std::size_t kBannerLimit = 4096;  // the first line is all that is read
+    std::function<void(QString)> answered_;
+    core::ToolRunner runner_;
+    std::atomic<bool> ending_{false};
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -46,23 +96,11 @@ void ShowAboutLine(QLabel* label, const QString& text, const std::string& runDir
     label->setText(text + AboutLine(version, toolPath, {}));
     if (!tool.Found()) return;
     // Owned by the label, so that a window closed before the answer ends the run with it.
-    auto* probe = new QProcess(label);
-    probe->setProcessChannelMode(QProcess::MergedChannels);
-    QObject::connect(probe, &QProcess::finished, label, [=] {
-        const QString banner = QString::fromUtf8(probe->readAll());
+    new VersionLook(label, tool.path, [=](const QString& banner) {
         const QString toolVersion = ToolVersionFromBanner(banner);
         if (!toolVersion.isEmpty())
             label->setText(text + AboutLine(version, toolPath, toolVersion));
-        probe->deleteLater();
     });
-    QObject::connect(probe, &QProcess::errorOccurred, probe, &QObject::deleteLater);
-    // A window closed before the answer ends the run quietly (the label goes first, its children
-    // after it).
-    QObject::connect(label, &QObject::destroyed, probe, [probe] {
-        probe->kill();
-        probe->waitForFinished(1000);
-    });
-    probe->start(toolPath, {QStringLiteral("-version")});
 }
 
 }  // namespace vantaro::shell

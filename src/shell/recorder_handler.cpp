@@ -1,5 +1,6 @@
 #include "shell/recorder_handler.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -32,13 +33,25 @@ namespace {
 // The shell and the console it writes to; the shell is declared last so that it is closed
 // (its reader ended) before the console goes. On a Wayland session the portal path records
 // instead of the shell, writing its lines to the same console.
-struct Recorder {
+struct Recorder : std::enable_shared_from_this<Recorder> {
     explicit Recorder(QPlainTextEdit* box)
         : console(box),
           shell([this](const recorder::ConsoleUpdate& update) { console.Post(update); }),
-          portal(ScreenCastFromModule(), [this](const std::string& line) {
-              console.Post({false, line + "\n"});
-          }) {}
+          portal(
+              ScreenCastFromModule(),
+              [this](const std::string& line) {
+                  console.Post({false, line + "\n"});
+              },
+              // A stream gone away ends the recording as the stop button does, from the GUI
+              // thread: the recording's own thread that tells it must not wait for the stop.
+              [this] {
+                  QMetaObject::invokeMethod(
+                      QCoreApplication::instance(),
+                      [recorder = weak_from_this()] {
+                          if (auto alive = recorder.lock()) alive->StopPortalLater();
+                      },
+                      Qt::QueuedConnection);
+              }) {}
     ~Recorder() { StopPortal(); }
 
     // Ends the portal's recording (end-of-stream, then the file's final name) off the GUI

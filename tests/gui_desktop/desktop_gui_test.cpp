@@ -8,10 +8,15 @@
 #include <QFileDialog>
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include "core/processing_context.h"
 #include "gui_test_support.h"
@@ -303,13 +308,20 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithoutADisplay) {
         QString argument;
         int exitCode;
         QString shown;
+        const char* display = nullptr;  // none
     };
+    const test::TempDir work;
+    const QString folder = QString::fromStdString(work.Path().string());
     const Case cases[] = {
         {QStringLiteral("--help"), 0, QStringLiteral("--version")},
         {QStringLiteral("-h"), 0, QStringLiteral("[PATH...]")},
         {QStringLiteral("--version"), 0, QStringLiteral("vantaro ")},
         // Refused as such, not ended by a platform that finds no display.
         {QStringLiteral("--bogus"), 1, QStringLiteral("bogus")},
+        // A start with work but nowhere to show it says so, without a display or with one that
+        // is not there.
+        {folder, 1, QStringLiteral("DISPLAY")},
+        {folder, 1, QStringLiteral("DISPLAY"), ":4242"},
     };
     for (const Case& c : cases) {
         QProcess program;
@@ -318,6 +330,8 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWithoutADisplay) {
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
             environment.remove(QString::fromLatin1(name));
         }
+        if (c.display)
+            environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(VANTARO_GUI_PATH), {c.argument});
         ASSERT_TRUE(program.waitForFinished(60000)) << c.argument.toStdString();
@@ -356,6 +370,78 @@ TEST_F(DesktopTest, ResultsGoToTheRunDirectoryOrElseTheVideosFolder) {
     EXPECT_TRUE(std::filesystem::is_directory(results + "/已下载视频"));
     window->tabs->setCurrentWidget(window->recording);
     EXPECT_EQ(Value("编辑框_录像保存路径"), results + "/已录制视频/");
+}
+
+// Gone, or a zombie that only waits for whoever reaps orphans here; the limit only keeps a
+// failure from hanging the test.
+bool EndsSoon(long process) {
+    auto ended = [process] {
+        std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return true;
+        const auto close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+    };
+    for (int i = 0; i < 1000 && !ended(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ended();
+}
+
+// The window's look at the tool's version is a run like any other: the tool gets its pipes and
+// nothing else the window holds, leads a group of its own, and does not outlive a window killed
+// outright.
+TEST(ToolVersionLook, TheToolGetsOnlyItsPipesAndEndsWithTheWindow) {
+    test::GuiApp();
+    test::TempDir dir;
+    const std::string started = dir / "started";
+    const std::string tool =
+        test::FakeToolRunningFirst(dir, "--touch " + started + " --sleep-ms 60000");
+    // Held open without close-on-exec, as a file the window inherited would be.
+    const int held = ::open((dir / "held").c_str(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(held, 0);
+    QProcess window;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("VANTARO_FFMPEG"), Q(tool));
+    for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
+        environment.insert(QString::fromLatin1(name), Q(dir.Path().string()));
+    }
+    window.setProcessEnvironment(environment);
+    window.setWorkingDirectory(Q(dir.Path().string()));
+    window.start(QStringLiteral(VANTARO_GUI_PATH), {});
+    ASSERT_TRUE(window.waitForStarted());
+    ::close(held);
+    const auto windowPid = static_cast<pid_t>(window.processId());
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(started); }))
+        << window.readAll().toStdString();
+
+    const std::filesystem::path fake = std::filesystem::canonical(test::FakeTool());
+    std::vector<long> tools;
+    for (long child : test::ChildrenOf(windowPid)) {
+        std::error_code ignored;
+        const auto exe =
+            std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", ignored);
+        if (exe == fake) tools.push_back(child);
+    }
+    ASSERT_FALSE(tools.empty());
+    for (long process : tools) {
+        std::vector<int> open;
+        for (const auto& fd :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/fd")) {
+            open.push_back(std::stoi(fd.path().filename().string()));
+        }
+        std::sort(open.begin(), open.end());
+        EXPECT_EQ(open, (std::vector<int>{0, 1, 2})) << "the tool holds more than its pipes";
+        EXPECT_EQ(::getpgid(static_cast<pid_t>(process)), process);
+    }
+    ::kill(windowPid, SIGKILL);
+    window.waitForFinished();
+    for (long process : tools) {
+        EXPECT_TRUE(EndsSoon(process)) << "the tool outlived the window";
+        ::kill(-static_cast<pid_t>(process), SIGKILL);
+        ::kill(static_cast<pid_t>(process), SIGKILL);
+    }
 }
 
 // An installed program's folder is never the result folder, even where this user (root) could

@@ -192,6 +192,49 @@ TEST(CliSignals, ToolsEndWithAProgramKilledOutright) {
     }
 }
 
+// What a tool started itself (a helper in its group) ends with a program killed outright too,
+// not only the tool: the helper would hold the hidden output open for as long as it runs.
+TEST(CliSignals, WhatAToolStartedEndsWithAProgramKilledOutright) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "in");
+    std::ofstream(dir / "in/a.mp4") << "x";
+    const std::string started = dir / "started";
+    const test::ScopedEnvironment tool(
+        "VANTARO_FFMPEG",
+        test::FakeToolRunningFirst(dir, "--spawn-child --touch " + started + " --sleep-ms 60000"));
+    std::string error;
+    auto cli = platform::ChildProcess::Spawn(
+        {test::Cli(), "convert", "--jobs", "1", "--out", dir / "out", dir / "in"}, {}, &error);
+    ASSERT_TRUE(cli) << error;
+    // Whatever the first run of the tool is, it has started its helper once it marks its start.
+    // The limit only keeps a failure from hanging the test.
+    for (int i = 0; i < 3000 && !std::filesystem::exists(started); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(std::filesystem::exists(started));
+    const std::filesystem::path fake = std::filesystem::canonical(test::FakeTool());
+    std::vector<long> tools, helpers;
+    for (long child : test::ChildrenOf(cli->Pid())) {
+        std::error_code ignored;
+        if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", ignored) !=
+            fake) {
+            continue;
+        }
+        tools.push_back(child);
+        for (long helper : test::ChildrenOf(child)) helpers.push_back(helper);
+    }
+    ASSERT_FALSE(tools.empty());
+    ASSERT_FALSE(helpers.empty()) << "the tool started no helper";
+    ::kill(static_cast<pid_t>(cli->Pid()), SIGKILL);
+    EXPECT_EQ(cli->Wait(), 128 + SIGKILL);
+    for (long process : tools) EXPECT_TRUE(EndsSoon(process)) << "tool " << process;
+    for (long process : helpers) {
+        EXPECT_TRUE(EndsSoon(process))
+            << "the tool's helper " << process << " outlived the program";
+    }
+    for (long process : tools) ::kill(-static_cast<pid_t>(process), SIGKILL);
+}
+
 // Ctrl+C while a large folder is still being listed or planned: a script that asked for JSON
 // still gets a document, of the rows known so far or of none.
 TEST(CliSignals, ASignalBeforeTheBatchStillPrintsJson) {

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <future>
+#include <memory>
 #include <thread>
-
-#include <unistd.h>
 
 #include "test_support.h"
 
@@ -118,6 +124,39 @@ TEST(WavePlayerWithoutServer, PlaysSilentlyAndEndsWithoutWaiting) {
         player.PlayCompletionSound();
     }
     SUCCEED();
+}
+
+// A sound server that takes the connection and then never says a word: the player's end must
+// not wait for it (the library's own patience is half a minute).
+TEST(WavePlayerWithoutServer, AServerThatNeverAnswersHoldsNeitherTheEndNorTheProgram) {
+    test::TempDir dir;
+    const std::string socketPath = dir / "native";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    const test::ScopedEnvironment silent("PULSE_SERVER", "unix:" + socketPath);
+
+    auto player = std::make_unique<platform::WavePlayer>(Wave(2));
+    player->PlayCompletionSound();
+    pollfd waiting{listener, POLLIN, 0};
+    ASSERT_EQ(::poll(&waiting, 1, 20000), 1) << "the player never called the server";
+    const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(connection, 0);
+
+    // The player goes while the server is still silent; the server stays silent until then (or
+    // until a bound far below the library's own, so that a player that waits fails, not hangs).
+    auto ended = std::async(std::launch::async, [&player] { player.reset(); });
+    const bool endedWhileSilent =
+        ended.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    ::close(connection);
+    ::close(listener);
+    ended.wait();
+    EXPECT_TRUE(endedWhileSilent) << "the player's end waited for a server that never answers";
 }
 
 }  // namespace

@@ -6,7 +6,8 @@ grim when a session starts and publishes it as a live PipeWire Video/Source node
 hands to the portal. Everything between the program and this backend is the real thing.
 
 The answer to Start is read from DIR/answer ("0" allows, "1" refuses, as a user closing the
-dialog would), so a test can refuse a session. Usage: test_portal_backend.py DIR
+dialog would), so a test can refuse a session; the process that provides the newest stream is
+named in DIR/publisher.pid, so a test can end the stream. Usage: test_portal_backend.py DIR
 """
 import json
 import os
@@ -70,6 +71,9 @@ def publish(session_handle):
          "stream-properties=props,media.class=Video/Source,node.name=" + NODE_NAME],
         stdin=subprocess.DEVNULL, start_new_session=True)
     publishers[str(session_handle)] = publisher
+    # A test ends the stream's provider by this number, as a crashed compositor would end it.
+    with open(os.path.join(folder, "publisher.pid"), "w", encoding="ascii") as f:
+        f.write("%d\n" % publisher.pid)
     return node_id(), width, height
 
 

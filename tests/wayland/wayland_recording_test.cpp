@@ -3,9 +3,13 @@
 // publishes the compositor's picture. A recording must show the background colour of the moment
 // (it changes between runs, so a constant picture cannot pass) and the null sink's tone.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "platform/process.h"
 #include "recorder/portal_recorder.h"
 #include "screencast/portal_screen_cast.h"
 #include "test_support.h"
@@ -123,6 +127,65 @@ TEST_F(WaylandRecording, StoppedMidwayTheFileIsPlayable) {
     EXPECT_EQ(WaylandStack::LastStart(), "restored");
     ASSERT_TRUE(portal.Stop());
     EXPECT_EQ(Files().size(), 2u);
+}
+
+// The stream's provider goes away mid-recording, as with a compositor that crashed: the
+// recording ends by itself with a line that says why, and what was recorded is kept, whole, under
+// the recording's name; a signal that comes meanwhile ends it at once the same way.
+TEST_F(WaylandRecording, AStreamThatGoesAwayEndsTheRecordingAndKeepsWhatWasRecorded) {
+    struct Case {
+        const char* what;
+        int signal;  // sent right after the provider went, or 0
+        int exitCode;
+    };
+    const Case cases[] = {{"by itself", 0, 1}, {"by SIGTERM", SIGTERM, 128 + SIGTERM}};
+    ASSERT_TRUE(WaylandStack::ShowBackground(0x30, 0xc0, 0xc0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        std::string error;
+        auto cli = platform::ChildProcess::Spawn(
+            {Cli(), "record", "--backend", "portal", "--seconds", "60", "--name", "lost", "--save",
+             folder.Path().string()},
+            {}, &error);
+        ASSERT_TRUE(cli) << error;
+        // The limits only keep a failure from hanging the test: the recording asks for a minute,
+        // and must end long before it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+        std::string output;
+        auto readUntil = [&](const std::string& cue) {
+            char buffer[4096];
+            while (cue.empty() || output.find(cue) == std::string::npos) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                if (left.count() <= 0) return false;
+                const long n = cli->Read(buffer, sizeof buffer, static_cast<int>(left.count()));
+                if (n == platform::ChildProcess::kReadTimedOut) return false;
+                if (n <= 0) return cue.empty();
+                output.append(buffer, static_cast<std::size_t>(n));
+            }
+            return true;
+        };
+        ASSERT_TRUE(readUntil("正在录制：")) << output;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const long provider = WaylandStack::StreamProvider();
+        ASSERT_GT(provider, 0);
+        ASSERT_EQ(::kill(static_cast<pid_t>(provider), SIGKILL), 0);
+        if (c.signal) ::kill(static_cast<pid_t>(cli->Pid()), c.signal);
+        const bool ended = readUntil("");
+        if (!ended) cli->TerminateGroup();
+        EXPECT_EQ(cli->Wait(), c.exitCode) << output;
+        ASSERT_TRUE(ended) << "the recording never ended: " << output;
+        if (!c.signal) {
+            EXPECT_NE(output.find("录制中断"), std::string::npos) << output;
+        }
+        // Kept whole under its own name, and nothing hidden left beside it.
+        const std::string path = (folder.Path() / "lost_.mp4").string();
+        EXPECT_EQ(LastLine(output), path) << output;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+        EXPECT_GT(VideoDuration(path), 1.0);
+        EXPECT_TRUE(ColoursClose(PictureColourAt(path, 1.0), 0x30c0c0));
+    }
 }
 
 }  // namespace

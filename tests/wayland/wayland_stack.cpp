@@ -104,6 +104,11 @@ std::string WaylandStack::LastStart() {
     return text;
 }
 
+long WaylandStack::StreamProvider() {
+    const std::string text = ReadFile(Folder() + "/publisher.pid");
+    return text.empty() ? -1 : std::atol(text.c_str());
+}
+
 long PictureColourAt(const std::string& path, double seconds) {
     // Seeking after the input, by decoding: a seek in an MPEG-TS input misses its pictures. The
     // pixel goes to a file: through a pipe, the TS decoder's complaints about its first

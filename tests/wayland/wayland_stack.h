@@ -23,6 +23,9 @@ class WaylandStack {
     // How the last session started: "asked" (the dialog a desktop would show) or "restored"
     // (from a restore token, without a dialog).
     static std::string LastStart();
+    // The process that provides the newest session's stream (the compositor's side of it);
+    // -1 when no session has started.
+    static long StreamProvider();
 };
 
 // The colour of the middle of the picture at `seconds` into a recording, as 0xRRGGBB; -1 when
