@@ -103,10 +103,16 @@ RenameResult RenameFailure(int code) {
 RenameResult LinkAndUnlink(const std::string& from, const std::string& to) {
     if (::link(from.c_str(), to.c_str()) == 0) {
         if (::unlink(from.c_str()) == 0) return {RenameOutcome::Done, {}};
-        // The hidden name could not go: the new name (the same file) goes again rather than
-        // leave the output under two names, and the commit fails.
+        // The hidden name could not go: the new name goes again rather than leave the output
+        // under two names, and the commit fails. Only while it is still the link made here: a
+        // file another program put at the name since is left alone.
         const int code = errno;
-        ::unlink(to.c_str());
+        struct stat made {
+        }, there{};
+        if (::lstat(from.c_str(), &made) == 0 && ::lstat(to.c_str(), &there) == 0 &&
+            made.st_dev == there.st_dev && made.st_ino == there.st_ino) {
+            ::unlink(to.c_str());
+        }
         return RenameFailure(code);
     }
     const int code = errno;
