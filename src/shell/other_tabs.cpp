@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QUrl>
+#include <algorithm>
 
 #include "shell/about_line.h"
 #include "shell/artwork.h"
@@ -46,6 +47,49 @@ QString InstructionsText() {
         "本软件基于开源项目 FFmpeg 制作，只是把几个常用的小功能集中在一起。\n"
         "软件很简单，有些功能还没有完成。\n"));
 }
+
+// The instructions' text box of the window definition; its picture stands beside it.
+constexpr QSize kDesignedTextSize(425, 432);
+
+// Wrapped text that is always shown whole beside a picture of fixed size. It asks for the least
+// width, from its designed one up, at which the text fits its designed height, so that a larger
+// font or a longer translation widens the window rather than pushing into the picture or making
+// it taller; a text that fits no width it may take asks for the height it needs at the widest.
+// Wrapping never needs more lines in a wider box, so any width the layout gives it shows the
+// text whole.
+class WrappedText : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override {
+        if (least_.isValid() && leastFor_ == text() && leastFont_ == font()) return least_;
+        const int widest = kDesignedTextSize.width() * 3;
+        int low = kDesignedTextSize.width();
+        int high = widest;
+        if (heightForWidth(high) > kDesignedTextSize.height()) {
+            low = high;
+        } else {
+            while (low < high) {
+                const int middle = (low + high) / 2;
+                if (heightForWidth(middle) > kDesignedTextSize.height()) {
+                    low = middle + 1;
+                } else {
+                    high = middle;
+                }
+            }
+        }
+        least_ = QSize(low, std::max(heightForWidth(low), kDesignedTextSize.height()));
+        leastFor_ = text();
+        leastFont_ = font();
+        return least_;
+    }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
+  private:
+    mutable QSize least_;
+    mutable QString leastFor_;
+    mutable QFont leastFont_;
+};
 
 void OpenContactLink() {
     QDesktopServices::openUrl(QUrl(QString::fromUtf8(kContactLink)));
@@ -165,14 +209,16 @@ InstructionsTab::InstructionsTab(QWidget* parent) : QWidget(parent) {}
 
 void InstructionsTab::Build() {
     auto* grid = new QGridLayout(this);
-    text = MakeLabel(this, InstructionsText(), "透明标签9");
+    text = new WrappedText(InstructionsText(), this);
+    text->setObjectName(QStringLiteral("透明标签9"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    text->setFixedWidth(425);
-    grid->addWidget(text, 0, 0, 2, 1);
+    grid->addWidget(text, 0, 0, 3, 1);
+    grid->setColumnStretch(0, 1);
     picture = MakeLabel(this, QString(), "图片框2");
     picture->setPixmap(InstructionsPicture());
-    grid->addWidget(picture, 0, 1, 1, 2);
+    picture->setFixedSize(picture->pixmap().size());
+    grid->addWidget(picture, 0, 1, 1, 2, Qt::AlignTop);
     contact1 = MakeButton(this, "按钮_开始下载2", QString());
     contact1->setIcon(ContactIcon(0));
     contact1->setToolTip(QString::fromUtf8(kContactLink));
@@ -183,6 +229,7 @@ void InstructionsTab::Build() {
     contact2->setAccessibleName(Shown(QStringLiteral("联系方式")));
     grid->addWidget(contact1, 1, 1);
     grid->addWidget(contact2, 1, 2);
+    grid->setRowStretch(2, 1);
     connect(contact1, &QPushButton::clicked, this, &OpenContactLink);
     connect(contact2, &QPushButton::clicked, this, &OpenContactLink);
     // A button that opens nothing is worse than none.

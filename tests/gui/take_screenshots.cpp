@@ -1,18 +1,27 @@
 // Takes the README's pictures of the main window at its designed size, in Chinese and in
 // English, on Qt's offscreen platform: `take_screenshots DIR` writes DIR/main-window.png and
 // DIR/main-window-en.png. Not a test; scripts/screenshots runs it.
+// `take_screenshots --every-page DIR [--dark]` pictures every page of the window and the
+// power-off count-down in both languages at the three font sizes of the layout test (the
+// desktop's default, 12 pt, one and a half times the default), for a person to look over; with
+// --dark in Qt's Fusion style with a dark palette.
 #include <QApplication>
 #include <QDir>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QProcess>
+#include <QStyleFactory>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "core/processing_context.h"
 #include "gui_test_support.h"
+#include "platform/power_off.h"
 #include "shell/desktop.h"
 #include "shell/interface_language.h"
 #include "shell/main_window.h"
+#include "shell/power_off_prompt.h"
 #include "test_support.h"
 
 namespace {
@@ -54,15 +63,105 @@ bool Take(InterfaceLanguage language, const QString& file) {
     return saved;
 }
 
+// Never reached: the count-down is pictured and cancelled at once.
+class NoPowerOff final : public vantaro::platform::PowerOff {
+  public:
+    bool PowerOffMachine(std::string*) override { return false; }
+};
+
+bool Save(QWidget* widget, const QDir& folder, const QString& name) {
+    const QString file = folder.filePath(name + QStringLiteral(".png"));
+    const bool saved = widget->grab().save(file);
+    std::printf("%s %s (%dx%d)\n", saved ? "wrote" : "could not write", qPrintable(file),
+                widget->width(), widget->height());
+    return saved;
+}
+
+bool TakeEveryPage(InterfaceLanguage language, const QString& size, const QDir& folder) {
+    vantaro::shell::InstallInterfaceLanguage(*QCoreApplication::instance(), language);
+    const QString prefix =
+        (language == InterfaceLanguage::Chinese ? QStringLiteral("zh-") : QStringLiteral("en-")) +
+        size + QLatin1Char('-');
+    vantaro::test::TempDir run;
+    vantaro::shell::Desktop desktop(run.Path().string());
+    vantaro::shell::MainWindow& window = desktop.Window();
+    window.show();
+    window.resize(803, 699);
+    vantaro::test::WaitFor(
+        [&] { return window.instructions->text->findChildren<QProcess*>().isEmpty(); });
+    window.menuBar()->hide();
+    bool saved = true;
+    QTabWidget* tabs = window.tabs;
+    QTabWidget* operations = window.processing->operations;
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        const int pages = tabs->widget(tab) == window.processing ? operations->count() : 1;
+        for (int page = 0; page < pages; ++page) {
+            if (pages > 1) operations->setCurrentIndex(page);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            saved =
+                Save(&window, folder, prefix + QStringLiteral("%1-%2").arg(tab).arg(page)) && saved;
+        }
+    }
+    NoPowerOff powerOff;
+    vantaro::shell::PowerOffPrompt prompt(powerOff, {}, &window);
+    prompt.Begin();
+    QApplication::processEvents();
+    saved = Save(&prompt, folder, prefix + QStringLiteral("power-off")) && saved;
+    prompt.Cancel();
+    return saved;
+}
+
+// The layout test's three font sizes.
+int EveryPage(const QDir& folder, bool dark) {
+    if (dark) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(45, 45, 45));
+        palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        palette.setColor(QPalette::Base, QColor(30, 30, 30));
+        palette.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+        palette.setColor(QPalette::Text, QColor(230, 230, 230));
+        palette.setColor(QPalette::Button, QColor(53, 53, 53));
+        palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        palette.setColor(QPalette::ToolTipBase, QColor(30, 30, 30));
+        palette.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
+        palette.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+        palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
+        palette.setColor(QPalette::HighlightedText, Qt::black);
+        QApplication::setPalette(palette);
+    }
+    const QFont standard = QApplication::font();
+    bool saved = true;
+    for (const QString& size :
+         {QStringLiteral("default"), QStringLiteral("12pt"), QStringLiteral("1.5x")}) {
+        QFont font = standard;
+        if (size == QStringLiteral("12pt")) font.setPointSizeF(12);
+        if (size == QStringLiteral("1.5x")) font.setPointSizeF(standard.pointSizeF() * 1.5);
+        QApplication::setFont(font);
+        for (InterfaceLanguage language :
+             {InterfaceLanguage::Chinese, InterfaceLanguage::English}) {
+            saved = TakeEveryPage(language, size, folder) && saved;
+        }
+    }
+    return saved ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: take_screenshots DIR\n");
+    const bool everyPage = argc >= 3 && std::strcmp(argv[1], "--every-page") == 0;
+    const bool dark = everyPage && argc == 4 && std::strcmp(argv[3], "--dark") == 0;
+    if (argc != 2 && !(everyPage && (argc == 3 || dark))) {
+        std::fprintf(stderr,
+                     "usage: take_screenshots DIR\n"
+                     "       take_screenshots --every-page DIR [--dark]\n");
         return 2;
     }
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
     vantaro::test::GuiApp();
+    if (everyPage) return EveryPage(QDir(QString::fromLocal8Bit(argv[2])), dark);
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
     const bool chinese = Take(InterfaceLanguage::Chinese, folder.filePath("main-window.png"));
     const bool english = Take(InterfaceLanguage::English, folder.filePath("main-window-en.png"));
     return chinese && english ? 0 : 1;

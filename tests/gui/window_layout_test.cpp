@@ -193,6 +193,13 @@ QStringList CutTexts(QWidget* window) {
                 faults << QStringLiteral("%1 is cut to \"%2\"").arg(Describe(label), label->text());
                 continue;
             }
+            if (label->wordWrap() && label->heightForWidth(label->width()) > label->height()) {
+                faults << QStringLiteral("%1 is %2 pixels high for a text that needs %3")
+                              .arg(Describe(label))
+                              .arg(label->height())
+                              .arg(label->heightForWidth(label->width()));
+                continue;
+            }
             if (label->wordWrap() || label->text().isEmpty() || label->text().contains('\n')) {
                 continue;
             }
@@ -286,7 +293,7 @@ const char* Name(InterfaceLanguage language) {
 
 // Shows each page of both tab controls in turn and reports what is wrong on each. The list keeps
 // the height it has on the first page whichever operation page is shown.
-void CheckEveryPage(MainWindow* window, InterfaceLanguage language, bool instructions = true) {
+void CheckEveryPage(MainWindow* window, InterfaceLanguage language) {
     QTabWidget* tabs = window->tabs;
     QTabWidget* operations = window->processing->operations;
     tabs->setCurrentWidget(window->processing);
@@ -294,7 +301,6 @@ void CheckEveryPage(MainWindow* window, InterfaceLanguage language, bool instruc
     QApplication::processEvents();
     const int listHeight = window->processing->list->height();
     for (int tab = 0; tab < tabs->count(); ++tab) {
-        if (!instructions && tabs->widget(tab) == window->instructions) continue;
         tabs->setCurrentIndex(tab);
         const int pages = tabs->widget(tab) == window->processing ? operations->count() : 1;
         for (int page = 0; page < pages; ++page) {
@@ -385,9 +391,7 @@ TEST_P(WindowLayout, EveryPageShowsEachControlAndTextWholeAndApart) {
         EXPECT_GE(window->width(), kDesignedSize.width());
         EXPECT_GE(window->height(), kDesignedSize.height());
     }
-    // Known short: at one and a half times the default font the instructions' wrapped text takes
-    // height from the picture beside it.
-    CheckEveryPage(window, language, fontSize != FontSize::OneAndAHalf);
+    CheckEveryPage(window, language);
 }
 
 // Room the window gains goes to the paths and names, not to the status column; an ID of six
@@ -433,7 +437,7 @@ TEST_P(WindowLayout, TheStatusBarAndNoticesOfARunCutNothingAndMoveNoPage) {
     for (int part = 2; part < 4; ++part) {
         EXPECT_FALSE(window->status->PartText(part).isEmpty());
     }
-    CheckEveryPage(window, language, fontSize != FontSize::OneAndAHalf);
+    CheckEveryPage(window, language);
 }
 
 INSTANTIATE_TEST_SUITE_P(
