@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QUrl>
 #include <algorithm>
@@ -52,43 +53,48 @@ QString InstructionsText() {
 constexpr QSize kDesignedTextSize(425, 432);
 
 // Wrapped text that is always shown whole beside a picture of fixed size. It asks for the least
-// width, from its designed one up, at which the text fits its designed height, so that a larger
-// font or a longer translation widens the window rather than pushing into the picture or making
-// it taller; a text that fits no width it may take asks for the height it needs at the widest.
+// width, from its designed one up, at which the text fits the height it has anyway (its designed
+// height, or more where the other pages make the window taller), so that a larger font or a
+// longer translation widens the text rather than pushing into the picture or making the window
+// taller; a text that fits no width it may take asks for the height it needs at the widest.
 // Wrapping never needs more lines in a wider box, so any width the layout gives it shows the
 // text whole.
 class WrappedText : public QLabel {
   public:
-    using QLabel::QLabel;
+    WrappedText(const QString& text, QWidget* parent, std::function<int()> room)
+        : QLabel(text, parent), room_(std::move(room)) {}
 
     QSize minimumSizeHint() const override {
-        if (least_.isValid() && leastFor_ == text() && leastFont_ == font()) return least_;
-        const int widest = kDesignedTextSize.width() * 3;
+        const int height = std::max(kDesignedTextSize.height(), room_());
+        if (least_.isValid() && leastFor_ == text() && leastFont_ == font() &&
+            leastHeight_ == height) {
+            return least_;
+        }
         int low = kDesignedTextSize.width();
-        int high = widest;
-        if (heightForWidth(high) > kDesignedTextSize.height()) {
-            low = high;
-        } else {
-            while (low < high) {
-                const int middle = (low + high) / 2;
-                if (heightForWidth(middle) > kDesignedTextSize.height()) {
-                    low = middle + 1;
-                } else {
-                    high = middle;
-                }
+        int high = kDesignedTextSize.width() * 3;
+        if (heightForWidth(high) > height) low = high;
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            if (heightForWidth(middle) > height) {
+                low = middle + 1;
+            } else {
+                high = middle;
             }
         }
         least_ = QSize(low, std::max(heightForWidth(low), kDesignedTextSize.height()));
         leastFor_ = text();
         leastFont_ = font();
+        leastHeight_ = height;
         return least_;
     }
     QSize sizeHint() const override { return minimumSizeHint(); }
 
   private:
+    std::function<int()> room_;
     mutable QSize least_;
     mutable QString leastFor_;
     mutable QFont leastFont_;
+    mutable int leastHeight_ = 0;
 };
 
 void OpenContactLink() {
@@ -209,7 +215,21 @@ InstructionsTab::InstructionsTab(QWidget* parent) : QWidget(parent) {}
 
 void InstructionsTab::Build() {
     auto* grid = new QGridLayout(this);
-    text = new WrappedText(InstructionsText(), this);
+    // The height the other pages give the tab control anyway, less this page's margins.
+    auto room = [this, grid] {
+        int tallest = 0;
+        if (auto* pages = qobject_cast<QStackedWidget*>(parentWidget())) {
+            for (int index = 0; index < pages->count(); ++index) {
+                const QWidget* page = pages->widget(index);
+                if (page == this) continue;
+                tallest = std::max(
+                    tallest, page->minimumSizeHint().expandedTo(page->minimumSize()).height());
+            }
+        }
+        const QMargins margins = grid->contentsMargins();
+        return tallest - margins.top() - margins.bottom();
+    };
+    text = new WrappedText(InstructionsText(), this, room);
     text->setObjectName(QStringLiteral("透明标签9"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
