@@ -1,6 +1,8 @@
 #include "shell/plain_header.h"
 
+#include <QStyle>
 #include <QStyleOptionHeader>
+#include <QTableView>
 #include <algorithm>
 
 namespace vantaro::shell {
@@ -33,10 +35,14 @@ int PlainHeader::CaptionWidth(int logicalIndex) const {
 
 void SetColumnWidths(QTableView* list, const int* designed, int count) {
     auto* header = dynamic_cast<PlainHeader*>(list->horizontalHeader());
+    int total = 0;
     for (int column = 0; column < count; ++column) {
         const int caption = header ? header->CaptionWidth(column) : 0;
         list->setColumnWidth(column, std::max(designed[column], caption));
+        total += list->columnWidth(column);
     }
+    list->setMinimumWidth(total + 2 * list->frameWidth() +
+                          list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
 }
 
 }  // namespace vantaro::shell

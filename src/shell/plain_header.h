@@ -21,7 +21,8 @@ class PlainHeader final : public QHeaderView {
 };
 
 // Sets the list's column widths to the designed ones, widened where a caption needs more room (a
-// larger font, a longer translation).
+// larger font, a longer translation), and keeps the list wide enough to show them all side by
+// side, with room for its scroll bar once rows fill it.
 void SetColumnWidths(QTableView* list, const int* designed, int count);
 
 }  // namespace vantaro::shell

@@ -248,6 +248,13 @@ QStringList CutTexts(QWidget* window) {
                     faults << QStringLiteral("%1's column \"%2\" is cut")
                                   .arg(Describe(header->parentWidget()), title);
                 }
+                // An empty list scrolled sideways to show its columns is not what a user expects.
+                const int end = header->sectionPosition(section) + header->sectionSize(section);
+                if (header->orientation() == Qt::Horizontal && end > header->width()) {
+                    faults << QStringLiteral("%1's column \"%2\" ends %3 pixels past its edge")
+                                  .arg(Describe(header->parentWidget()), title)
+                                  .arg(end - header->width());
+                }
             }
         } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
             for (QToolButton* arrow : tabs->findChildren<QToolButton*>()) {
