@@ -794,6 +794,10 @@ It is simple, and some features are not finished yet.
         <translation>Power-off</translation>
     </message>
     <message>
+        <source>全部完毕，%1 秒后自动关机</source>
+        <translation>All done, powering off in %1 seconds</translation>
+    </message>
+    <message>
         <source>自动关机失败：</source>
         <translation>Power-off failed: </translation>
     </message>

@@ -2,7 +2,18 @@
 
 #include <QVBoxLayout>
 
+#include "shell/interface_language.h"
+
 namespace vantaro::shell {
+
+namespace {
+
+// The count-down's own text, in the interface language, with the seconds left.
+QString CountdownText(const operations::PowerOffCountdown& countdown) {
+    return Shown(QStringLiteral("全部完毕，%1 秒后自动关机")).arg(countdown.SecondsLeft());
+}
+
+}  // namespace
 
 PowerOffPrompt::PowerOffPrompt(platform::PowerOff& powerOff,
                                std::function<void(const core::Notice&)> notify, QWidget* parent)
@@ -26,7 +37,7 @@ PowerOffPrompt::PowerOffPrompt(platform::PowerOff& powerOff,
 
 void PowerOffPrompt::Begin() {
     countdown_.Start();
-    text_->setText(QString::fromStdString(countdown_.Text()));
+    text_->setText(CountdownText(countdown_));
     show();
     raise();
     clock_->start();
@@ -40,7 +51,7 @@ void PowerOffPrompt::Cancel() {
 bool PowerOffPrompt::Tick() {
     if (!countdown_.Active()) return false;
     if (countdown_.Tick()) {
-        text_->setText(QString::fromStdString(countdown_.Text()));
+        text_->setText(CountdownText(countdown_));
         return true;
     }
     End();

@@ -32,10 +32,12 @@
 
 #include "core/processing_list.h"
 #include "gui_test_support.h"
+#include "platform/power_off.h"
 #include "shell/batch_progress_view.h"
 #include "shell/desktop.h"
 #include "shell/interface_language.h"
 #include "shell/main_window.h"
+#include "shell/power_off_prompt.h"
 #include "shell/processing_list_view.h"
 #include "test_support.h"
 
@@ -133,6 +135,7 @@ std::vector<ShownText> ProgramTexts(QWidget* window) {
     auto add = [&](const QWidget* widget, const QString& text) {
         if (!text.trimmed().isEmpty()) texts.push_back({Describe(widget), text});
     };
+    add(window, window->windowTitle());
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(window)) continue;
         if (widget->objectName().startsWith(QStringLiteral("状态条1_"))) continue;
@@ -445,6 +448,25 @@ TEST_P(WindowLayout, TheStatusBarAndNoticesOfARunCutNothingAndMoveNoPage) {
         EXPECT_FALSE(window->status->PartText(part).isEmpty());
     }
     CheckEveryPage(window, language);
+}
+
+// The count-down is only shown and cancelled: the machine is never asked to power off.
+class NoPowerOff final : public platform::PowerOff {
+  public:
+    bool PowerOffMachine(std::string*) override { return false; }
+};
+
+// The count-down before the power-off, a small window of its own: its text whole, apart from its
+// button, and in the window's language.
+TEST_P(WindowLayout, ThePowerOffCountDownShowsItsTextWholeInTheWindowsLanguage) {
+    NoPowerOff powerOff;
+    PowerOffPrompt prompt(powerOff, {}, window);
+    prompt.Begin();
+    QApplication::processEvents();
+    const QStringList faults =
+        LayoutFaults(&prompt) + CutTexts(&prompt) + OtherLanguageTexts(&prompt, language);
+    EXPECT_TRUE(faults.isEmpty()) << Name(language) << ":\n  " << faults.join("\n  ").toStdString();
+    prompt.Cancel();
 }
 
 INSTANTIATE_TEST_SUITE_P(
