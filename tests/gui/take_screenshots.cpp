@@ -4,13 +4,15 @@
 // `take_screenshots --every-page DIR [--dark]` pictures every page of the window and the
 // power-off count-down in both languages at the three font sizes of the layout test (the
 // desktop's default, 12 pt, one and a half times the default), for a person to look over; with
-// --dark in Qt's Fusion style with a dark palette.
+// --dark in Qt's Fusion style with a dark palette. That walk uses the display the environment
+// names (QT_QPA_PLATFORM=offscreen for none).
 #include <QApplication>
 #include <QDir>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QProcess>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -133,6 +135,8 @@ int EveryPage(const QDir& folder, bool dark) {
         QApplication::setPalette(palette);
     }
     const QFont standard = QApplication::font();
+    std::printf("on %s, the desktop's font %s %g pt\n", qPrintable(QApplication::platformName()),
+                qPrintable(standard.family()), standard.pointSizeF());
     bool saved = true;
     for (const QString& size :
          {QStringLiteral("default"), QStringLiteral("12pt"), QStringLiteral("1.5x")}) {
@@ -159,8 +163,16 @@ int main(int argc, char** argv) {
                      "       take_screenshots --every-page DIR [--dark]\n");
         return 2;
     }
+    if (everyPage) {
+        // On the display the environment names (an X server, Xvfb under the test services), as
+        // a user sees it; settings of a user's own stay out of it.
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        int appArgc = 1;
+        QApplication application(appArgc, argv);
+        return EveryPage(QDir(QString::fromLocal8Bit(argv[2])), dark);
+    }
     vantaro::test::GuiApp();
-    if (everyPage) return EveryPage(QDir(QString::fromLocal8Bit(argv[2])), dark);
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     const bool chinese = Take(InterfaceLanguage::Chinese, folder.filePath("main-window.png"));
     const bool english = Take(InterfaceLanguage::English, folder.filePath("main-window-en.png"));
