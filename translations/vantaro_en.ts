@@ -455,7 +455,7 @@ It is simple, and some features are not finished yet.
     </message>
     <message>
         <source>授权失败</source>
-        <translation>Authorization failed</translation>
+        <translation>Unauthorized</translation>
     </message>
     <message>
         <source>提示</source>

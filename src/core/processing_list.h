@@ -33,6 +33,9 @@ inline constexpr std::string_view kInvalidData = "数据无效";
 inline constexpr std::string_view kNotFound = "地址错误";
 inline constexpr std::string_view kFailed = "失败";
 inline constexpr std::string_view kStopped = "已停止";
+// Every one of them: the window makes the column wide enough for the widest.
+inline constexpr std::array<std::string_view, 9> kAll = {
+    kReady, kStarted, kRunning, kDone, kUnauthorized, kInvalidData, kNotFound, kFailed, kStopped};
 }  // namespace status
 
 // One row: a video and its progress cells, all text, plus the row's check box.

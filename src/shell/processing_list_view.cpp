@@ -84,6 +84,14 @@ void ProcessingListView::FitColumns() {
                         fontMetrics().horizontalAdvance(QLatin1String(kWidestId)) + 6 * margin;
     total += std::max(0, idNeeds - widths[core::kId]);
     widths[core::kId] = std::max(widths[core::kId], idNeeds);
+    // Every status whole, in the interface language and the list's font.
+    int statusNeeds = 0;
+    for (std::string_view status : core::status::kAll) {
+        statusNeeds = std::max(statusNeeds, fontMetrics().horizontalAdvance(Shown(status)));
+    }
+    statusNeeds += 2 * margin + 2;
+    total += std::max(0, statusNeeds - widths[core::kStatus]);
+    widths[core::kStatus] = std::max(widths[core::kStatus], statusNeeds);
 
     const int room = viewport()->width();
     int spare = room - total;

@@ -405,12 +405,20 @@ TEST_P(WindowLayout, EveryPageShowsEachControlAndTextWholeAndApart) {
 }
 
 // Room the window gains goes to the paths and names, not to the status column; an ID of six
-// figures fits its column at the designed size.
+// figures and every status fit their columns at the designed size.
 TEST_P(WindowLayout, TheListGivesExtraWidthToPathsAndNamesAndFitsLongIds) {
     ProcessingListView* list = window->processing->list;
     const int idNeeds = list->fontMetrics().horizontalAdvance(QStringLiteral("100000")) +
                         list->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 12;
     EXPECT_GE(list->columnWidth(core::kId), idNeeds);
+    // Each status whole, as the cell shows it between its margins.
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    for (std::string_view status : core::status::kAll) {
+        const QString shown = Shown(status);
+        EXPECT_GE(list->columnWidth(core::kStatus),
+                  list->fontMetrics().horizontalAdvance(shown) + 2 * margin)
+            << shown.toStdString();
+    }
     std::vector<int> before;
     for (int column = 0; column < core::kColumnCount; ++column) {
         before.push_back(list->columnWidth(column));
