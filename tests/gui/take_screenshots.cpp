@@ -30,25 +30,20 @@ namespace {
 
 using vantaro::shell::InterfaceLanguage;
 
-bool Take(InterfaceLanguage language, const QString& file) {
-    vantaro::shell::InstallInterfaceLanguage(*QCoreApplication::instance(), language);
-    vantaro::test::TempDir run;
-    vantaro::test::TempDir videos;
+// Three videos on the list as a user's would read: one done, one converting, one waiting, in a
+// folder of the user's and not the picture's temporary one.
+void ShowThreeVideos(vantaro::shell::Desktop& desktop, const vantaro::test::TempDir& videos) {
+    vantaro::shell::MainWindow& window = desktop.Window();
     QStringList paths;
     for (const char* name : {"海边.mp4", "会议记录.mkv", "trip.mp4"}) {
         std::ofstream(videos / name) << "x";
         paths << QString::fromStdString(videos / name);
     }
-    vantaro::shell::Desktop desktop(run.Path().string());
-    vantaro::shell::MainWindow& window = desktop.Window();
-    window.show();
-    window.resize(803, 699);
     vantaro::test::DropPaths(window.processing->list->viewport(), paths);
     vantaro::core::ProcessingList& list = desktop.Context().list;
     const char* const durations[] = {"00:01:12", "00:24:05", "00:00:48"};
     const char* const statuses[] = {"完成", "正在转码...", "准备就绪..."};
     for (int row = 0; row < list.RowCount() && row < 3; ++row) {
-        // The folder as a user's would read, not the picture's temporary one.
         list.SetCell(row, vantaro::core::kVideoPath, "/home/user/Videos/");
         list.SetCell(row, vantaro::core::kDuration, durations[row]);
         if (row == 1) list.SetCell(row, vantaro::core::kProgress, "37%");
@@ -56,6 +51,17 @@ bool Take(InterfaceLanguage language, const QString& file) {
     }
     vantaro::test::WaitFor([&] { return window.processing->list->model()->rowCount() == 3; });
     window.processing->outputRoot->setText(QStringLiteral("/home/user/Videos/Vantaro"));
+}
+
+bool Take(InterfaceLanguage language, const QString& file) {
+    vantaro::shell::InstallInterfaceLanguage(*QCoreApplication::instance(), language);
+    vantaro::test::TempDir run;
+    vantaro::test::TempDir videos;
+    vantaro::shell::Desktop desktop(run.Path().string());
+    vantaro::shell::MainWindow& window = desktop.Window();
+    window.show();
+    window.resize(803, 699);
+    ShowThreeVideos(desktop, videos);
     // As on a desktop with a tray, where the window has no menu bar.
     window.menuBar()->hide();
     window.resize(803, 699);
@@ -85,10 +91,12 @@ bool TakeEveryPage(InterfaceLanguage language, const QString& size, const QDir& 
         (language == InterfaceLanguage::Chinese ? QStringLiteral("zh-") : QStringLiteral("en-")) +
         size + QLatin1Char('-');
     vantaro::test::TempDir run;
+    vantaro::test::TempDir videos;
     vantaro::shell::Desktop desktop(run.Path().string());
     vantaro::shell::MainWindow& window = desktop.Window();
     window.show();
     window.resize(803, 699);
+    ShowThreeVideos(desktop, videos);
     vantaro::test::WaitFor(
         [&] { return window.instructions->text->findChildren<QProcess*>().isEmpty(); });
     window.menuBar()->hide();
