@@ -28,6 +28,9 @@ inline constexpr std::string_view kAlreadyDone = "已经完成";
 inline constexpr std::string_view kFinished = "下载完成";
 inline constexpr std::string_view kFailed = "下载失败";
 inline constexpr std::string_view kStopped = "已停止";
+// Every one of them: the window makes the column wide enough for the widest.
+inline constexpr std::array<std::string_view, 5> kAll = {kWaiting, kAlreadyDone, kFinished, kFailed,
+                                                         kStopped};
 }  // namespace download_status
 
 // One row: serial, file name (no folder, no extension), address, status, and its check box.

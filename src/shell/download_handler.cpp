@@ -43,7 +43,7 @@ class DownloadPage : public QObject {
         model_ = std::make_unique<CheckedTableModel>(list_, download::kDownloadColumnHeaders);
         tab_.list->setModel(model_.get());
         SetColumnWidths(tab_.list, download::kDownloadColumnWidths.data(),
-                        download::kDownloadColumnCount);
+                        download::kDownloadColumnCount, download::download_status::kAll);
         AttachDownloadListMenu(*tab_.list, list_, *this);
         tab_.onTaskListDropped = [this](const QString& path) { Import(path); };
         new DropTarget("拖放对象6", tab_.list, [this](const QString& path) {

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "download/download_list.h"
 #include "shell/about_line.h"
 #include "shell/artwork.h"
 #include "shell/controls.h"
@@ -114,8 +115,8 @@ void DownloadTab::Build() {
     list->setHorizontalHeader(new PlainHeader(list));
     list->setModel(DownloadHeaders(list));
     list->verticalHeader()->hide();
-    const int widths[] = {38, 135, 140, 100};
-    SetColumnWidths(list, widths, 4);
+    SetColumnWidths(list, download::kDownloadColumnWidths.data(), download::kDownloadColumnCount,
+                    download::download_status::kAll);
     grid->addWidget(list, 0, 0, 6, 3);
 
     auto* side = new QGridLayout;

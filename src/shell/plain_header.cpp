@@ -5,6 +5,8 @@
 #include <QTableView>
 #include <algorithm>
 
+#include "shell/interface_language.h"
+
 namespace vantaro::shell {
 
 PlainHeader::PlainHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
@@ -33,12 +35,21 @@ int PlainHeader::CaptionWidth(int logicalIndex) const {
     return fontMetrics().horizontalAdvance(caption) + 2 * margin + 6;
 }
 
-void SetColumnWidths(QTableView* list, const int* designed, int count) {
+void SetColumnWidths(QTableView* list, const int* designed, int count,
+                     std::span<const std::string_view> lastColumnTexts) {
     auto* header = dynamic_cast<PlainHeader*>(list->horizontalHeader());
+    // A cell's text stands between these margins on either side.
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
     int total = 0;
     for (int column = 0; column < count; ++column) {
-        const int caption = header ? header->CaptionWidth(column) : 0;
-        list->setColumnWidth(column, std::max(designed[column], caption));
+        int width = std::max(designed[column], header ? header->CaptionWidth(column) : 0);
+        if (column == count - 1) {
+            for (std::string_view text : lastColumnTexts) {
+                width = std::max(
+                    width, list->fontMetrics().horizontalAdvance(Shown(text)) + 2 * margin + 2);
+            }
+        }
+        list->setColumnWidth(column, width);
         total += list->columnWidth(column);
     }
     list->setMinimumWidth(total + 2 * list->frameWidth() +

@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QTableView>
+#include <span>
+#include <string_view>
 
 namespace vantaro::shell {
 
@@ -21,8 +23,10 @@ class PlainHeader final : public QHeaderView {
 };
 
 // Sets the list's column widths to the designed ones, widened where a caption needs more room (a
-// larger font, a longer translation), and keeps the list wide enough to show them all side by
-// side, with room for its scroll bar once rows fill it.
-void SetColumnWidths(QTableView* list, const int* designed, int count);
+// larger font, a longer translation) and, for the last column, where one of `lastColumnTexts`
+// (the program's own words, such as statuses) needs it in the interface language; and keeps the
+// list wide enough to show them all side by side, with room for its scroll bar once rows fill it.
+void SetColumnWidths(QTableView* list, const int* designed, int count,
+                     std::span<const std::string_view> lastColumnTexts = {});
 
 }  // namespace vantaro::shell

@@ -24,13 +24,17 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "core/processing_list.h"
+#include "download/download_list.h"
 #include "gui_test_support.h"
 #include "platform/power_off.h"
 #include "shell/batch_progress_view.h"
@@ -405,20 +409,12 @@ TEST_P(WindowLayout, EveryPageShowsEachControlAndTextWholeAndApart) {
 }
 
 // Room the window gains goes to the paths and names, not to the status column; an ID of six
-// figures and every status fit their columns at the designed size.
+// figures fits its column at the designed size.
 TEST_P(WindowLayout, TheListGivesExtraWidthToPathsAndNamesAndFitsLongIds) {
     ProcessingListView* list = window->processing->list;
     const int idNeeds = list->fontMetrics().horizontalAdvance(QStringLiteral("100000")) +
                         list->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 12;
     EXPECT_GE(list->columnWidth(core::kId), idNeeds);
-    // Each status whole, as the cell shows it between its margins.
-    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-    for (std::string_view status : core::status::kAll) {
-        const QString shown = Shown(status);
-        EXPECT_GE(list->columnWidth(core::kStatus),
-                  list->fontMetrics().horizontalAdvance(shown) + 2 * margin)
-            << shown.toStdString();
-    }
     std::vector<int> before;
     for (int column = 0; column < core::kColumnCount; ++column) {
         before.push_back(list->columnWidth(column));
@@ -433,6 +429,32 @@ TEST_P(WindowLayout, TheListGivesExtraWidthToPathsAndNamesAndFitsLongIds) {
     for (int column = 0; column < core::kColumnCount; ++column) {
         if (column == core::kVideoPath || column == core::kFileName) continue;
         EXPECT_LE(list->columnWidth(column) - before[column], 50) << column;
+    }
+}
+
+// Each status the processing list and the download list can show fits its column whole, as the
+// cell shows it between its margins.
+TEST_P(WindowLayout, EveryStatusFitsItsColumn) {
+    window->tabs->setCurrentWidget(window->download);
+    QApplication::processEvents();
+    const struct {
+        QTableView* list;
+        int column;
+        std::span<const std::string_view> statuses;
+    } lists[] = {
+        {window->processing->list, core::kStatus, core::status::kAll},
+        {window->download->list, download::kDownloadColumnCount - 1,
+         download::download_status::kAll},
+    };
+    for (const auto& [list, column, statuses] : lists) {
+        const int margin =
+            list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        for (std::string_view status : statuses) {
+            const QString shown = Shown(status);
+            EXPECT_GE(list->columnWidth(column),
+                      list->fontMetrics().horizontalAdvance(shown) + 2 * margin)
+                << list->objectName().toStdString() << ": " << shown.toStdString();
+        }
     }
 }
 
