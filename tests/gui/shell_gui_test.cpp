@@ -11,7 +11,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -196,6 +198,135 @@ TEST_F(ShellTest, PathsGivenTogetherListTheLastOneThatIsThereAndNameTheMissing) 
     ASSERT_TRUE(WaitFor([&] { return told; }));
     ProcessEvents();
     EXPECT_EQ(model->rowCount(), 2);
+}
+
+// Holds the listing thread at one round of its listings until the test lets it go (a bound only
+// ends a broken test).
+class ListingGate {
+  public:
+    explicit ListingGate(int round) : round_(round) {}
+    std::function<void()> Hook() {
+        return [this] {
+            if (rounds_++ != round_) return;
+            std::unique_lock lock(mutex_);
+            held_ = true;
+            changed_.wait_for(lock, std::chrono::minutes(1), [&] { return open_; });
+        };
+    }
+    bool Held() {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+    void Open() {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+    ~ListingGate() { Open(); }
+
+  private:
+    const int round_;
+    int rounds_ = 0;  // the listing thread's own
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool open_ = false;
+};
+
+// A folder of many files replaced and, at once, files appended: the GUI thread hands both over
+// and goes on answering while the folder is listed, the answers come back later, never inside the
+// call that asked, and the append lands after the folder's rows, each file once.
+TEST_F(ShellTest, AnAppendAskedWhileAFolderIsListedLandsAfterItsRows) {
+    constexpr int kFiles = 20000;
+    test::TempDir big;
+    for (int i = 0; i < kFiles; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "v%05d.mp4", i);
+        std::ofstream(big / name);
+    }
+    test::TempDir more;
+    for (const char* name : {"c.mkv", "d.mp4"}) Touch(more / name);
+    DropImportWorker& import = *window->processing->dropImport;
+    ListingGate held(1);
+    import.beforeListing = held.Hook();
+
+    // An answer comes back by the event loop, even one the thread has at once.
+    bool asking = true;
+    bool answeredInside = false;
+    bool answered = false;
+    import.Replace({QString::fromStdString(more / "gone.mp4")}, [&](const QStringList&) {
+        answeredInside = asking;
+    answered = true;
+});
+asking = false;
+ASSERT_TRUE(WaitFor([&] { return answered; }));
+EXPECT_FALSE(answeredInside);
+
+import.Replace({QString::fromStdString(big.Path().string())});
+ASSERT_TRUE(WaitFor([&] { return held.Held(); }));
+// The thread is held in the folder's listing: the requests are taken, and the GUI thread
+// answers a zero timer before the thread has listed anything.
+int appended = 0;
+    import.Append({QString::fromStdString(more.Path().string()),
+                   QString::fromStdString(big / "v00000.mp4")},
+                  [&](const std::string& error) {
+                      EXPECT_EQ(error, "");
+    ++appended;
+    }  // namespace
+);
+    import.Append({QString::fromStdString(more / "c.mkv")}, [&](const std::string&) { ++appended;
+    }  // namespace vantaro::shell
+);
+bool ticked = false;
+QTimer::singleShot(0, [&] { ticked = true; });
+ASSERT_TRUE(WaitFor([&] { return ticked; }));
+EXPECT_FALSE(import.Idle());
+EXPECT_EQ(appended, 0);
+EXPECT_EQ(model->rowCount(), 0);
+
+held.Open();
+ASSERT_TRUE(test::WaitForListing(window));
+EXPECT_EQ(appended, 2);
+ASSERT_EQ(model->rowCount(), kFiles + 2);
+EXPECT_EQ(test::Cell(model, 0, 2), "v00000.mp4");
+EXPECT_EQ(test::Cell(model, kFiles - 1, 2), "v19999.mp4");
+EXPECT_EQ(test::Cell(model, kFiles, 2), "d.mp4");
+EXPECT_EQ(test::Cell(model, kFiles + 1, 2), "c.mkv");
+EXPECT_EQ(test::Cell(model, kFiles + 1, 0), QString::number(kFiles + 2));
+}
+
+// A drop or a hand-off of many paths that are not there says so once, with their count.
+TEST_F(ShellTest, ManyMissingPathsAreSaidInOneNotice) {
+    test::TempDir videos;
+    Touch(videos / "a.mp4");
+    QStringList paths = {QString::fromStdString(videos / "a.mp4")};
+    for (const char* name : {"x.mp4", "y.mp4", "z.mkv"}) {
+        paths << QString::fromStdString(videos / (std::string("gone/") + name));
+    }
+    const std::function<void()> ways[] = {
+        [&] { DropPaths(list->viewport(), paths); },
+        [&] {
+            desktop->Open(paths);
+            ASSERT_TRUE(test::WaitForListing(window));
+        },
+    };
+    for (const auto& way : ways) {
+        way();
+        QList<QMessageBox*> boxes;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible()) boxes << box;
+        }
+        ASSERT_EQ(boxes.size(), 1);
+        const QString text = boxes.front()->text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("找不到这 3 个路径："))) << text.toStdString();
+        for (int i = 1; i < paths.size(); ++i) EXPECT_TRUE(text.contains(paths[i])) << i;
+        EXPECT_EQ(model->rowCount(), 1);
+        test::CloseNotices();
+        ProcessEvents();
+    }
 }
 
 TEST_F(ShellTest, ConversionFromTheWindowCompletesEveryRow) {
