@@ -31,7 +31,7 @@ bool WaitFor(const std::function<bool()>& condition) {
     return QTest::qWaitFor(condition, 60000);
 }
 
-void DropPaths(QWidget* target, const QStringList& paths) {
+void DropPaths(QWidget* target, const QStringList& paths, bool waitForListing) {
     QMimeData mime;
     QList<QUrl> urls;
     for (const QString& path : paths) urls.push_back(QUrl::fromLocalFile(path));
@@ -43,7 +43,9 @@ void DropPaths(QWidget* target, const QStringList& paths) {
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     ASSERT_TRUE(drop.isAccepted());
-    ASSERT_TRUE(WaitForListing(target->window()));
+    if (waitForListing) {
+        ASSERT_TRUE(WaitForListing(target->window()));
+    }
 }
 
 bool WaitForListing(QWidget* window) {

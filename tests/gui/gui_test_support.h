@@ -20,8 +20,8 @@ QApplication& GuiApp();
 bool WaitFor(const std::function<bool()>& condition);
 
 // A real drag and drop of local paths onto a widget; both events must be accepted. Returns once
-// the window has listed what the drop asked for (WaitForListing).
-void DropPaths(QWidget* target, const QStringList& paths);
+// the window has listed what the drop asked for (WaitForListing), unless told not to wait.
+void DropPaths(QWidget* target, const QStringList& paths, bool waitForListing = true);
 // Waits until the window's list has served and answered every path it was asked to list: the
 // listing runs off the GUI thread, and its rows come in later.
 bool WaitForListing(QWidget* window);

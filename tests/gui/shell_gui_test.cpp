@@ -21,9 +21,11 @@
 
 #include "core/processing_context.h"
 #include "gui_test_support.h"
+#include "shell/add_work.h"
 #include "shell/batch_progress_view.h"
 #include "shell/controls.h"
 #include "shell/desktop.h"
+#include "shell/drop_import_worker.h"
 #include "shell/main_window.h"
 #include "test_support.h"
 
@@ -248,53 +250,52 @@ TEST_F(ShellTest, AnAppendAskedWhileAFolderIsListedLandsAfterItsRows) {
     }
     test::TempDir more;
     for (const char* name : {"c.mkv", "d.mp4"}) Touch(more / name);
-    DropImportWorker& import = *window->processing->dropImport;
+    DropImportWorker& worker = *window->processing->dropImport;
     ListingGate held(1);
-    import.beforeListing = held.Hook();
+    worker.beforeListing = held.Hook();
 
     // An answer comes back by the event loop, even one the thread has at once.
     bool asking = true;
     bool answeredInside = false;
     bool answered = false;
-    import.Replace({QString::fromStdString(more / "gone.mp4")}, [&](const QStringList&) {
+    worker.Replace({QString::fromStdString(more / "gone.mp4")}, [&](const QStringList&) {
         answeredInside = asking;
-    answered = true;
-});
-asking = false;
-ASSERT_TRUE(WaitFor([&] { return answered; }));
-EXPECT_FALSE(answeredInside);
+        answered = true;
+    });
+    asking = false;
+    ASSERT_TRUE(WaitFor([&] { return answered; }));
+    EXPECT_FALSE(answeredInside);
 
-import.Replace({QString::fromStdString(big.Path().string())});
-ASSERT_TRUE(WaitFor([&] { return held.Held(); }));
-// The thread is held in the folder's listing: the requests are taken, and the GUI thread
-// answers a zero timer before the thread has listed anything.
-int appended = 0;
-    import.Append({QString::fromStdString(more.Path().string()),
-                   QString::fromStdString(big / "v00000.mp4")},
-                  [&](const std::string& error) {
-                      EXPECT_EQ(error, "");
-    ++appended;
-    }  // namespace
-);
-    import.Append({QString::fromStdString(more / "c.mkv")}, [&](const std::string&) { ++appended;
-    }  // namespace vantaro::shell
-);
-bool ticked = false;
-QTimer::singleShot(0, [&] { ticked = true; });
-ASSERT_TRUE(WaitFor([&] { return ticked; }));
-EXPECT_FALSE(import.Idle());
-EXPECT_EQ(appended, 0);
-EXPECT_EQ(model->rowCount(), 0);
+    DropPaths(list->viewport(), {QString::fromStdString(big.Path().string())}, false);
+    ASSERT_TRUE(WaitFor([&] { return held.Held(); }));
+    // The thread is held in the folder's listing: "追加文件夹…" and "追加文件…" are taken, one
+    // file twice and one on the folder's list, and the GUI thread answers a zero timer before
+    // the thread has listed anything.
+    AddWork& add = *window->addWork;
+    add.choose.folder = [&](QWidget*, const QString&) {
+        return QString::fromStdString(more.Path().string());
+    };
+    add.appendFolder->trigger();
+    add.choose.files = [&](QWidget*, const QString&) {
+        return QStringList{QString::fromStdString(big / "v00000.mp4"),
+                           QString::fromStdString(more / "c.mkv")};
+    };
+    add.appendFiles->trigger();
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    ASSERT_TRUE(WaitFor([&] { return ticked; }));
+    EXPECT_FALSE(worker.Idle());
+    EXPECT_EQ(model->rowCount(), 0);
 
-held.Open();
-ASSERT_TRUE(test::WaitForListing(window));
-EXPECT_EQ(appended, 2);
-ASSERT_EQ(model->rowCount(), kFiles + 2);
-EXPECT_EQ(test::Cell(model, 0, 2), "v00000.mp4");
-EXPECT_EQ(test::Cell(model, kFiles - 1, 2), "v19999.mp4");
-EXPECT_EQ(test::Cell(model, kFiles, 2), "d.mp4");
-EXPECT_EQ(test::Cell(model, kFiles + 1, 2), "c.mkv");
-EXPECT_EQ(test::Cell(model, kFiles + 1, 0), QString::number(kFiles + 2));
+    held.Open();
+    ASSERT_TRUE(test::WaitForListing(window));
+    ASSERT_EQ(model->rowCount(), kFiles + 2);
+    EXPECT_EQ(test::Cell(model, 0, 2), "v00000.mp4");
+    EXPECT_EQ(test::Cell(model, kFiles - 1, 2), "v19999.mp4");
+    EXPECT_EQ(test::Cell(model, kFiles, 2), "d.mp4");
+    EXPECT_EQ(test::Cell(model, kFiles + 1, 2), "c.mkv");
+    EXPECT_EQ(test::Cell(model, kFiles + 1, 0), QString::number(kFiles + 2));
+    EXPECT_EQ(test::OpenNotice(), nullptr);
 }
 
 // A drop or a hand-off of many paths that are not there says so once, with their count.
