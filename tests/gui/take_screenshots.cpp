@@ -40,7 +40,9 @@ void ShowThreeVideos(vantaro::shell::Desktop& desktop, const vantaro::test::Temp
         paths << QString::fromStdString(videos / name);
     }
     vantaro::test::DropPaths(window.processing->list->viewport(), paths);
+    // The drop is listed off the GUI thread and answered later.
     vantaro::core::ProcessingList& list = desktop.Context().list;
+    vantaro::test::WaitFor([&] { return list.RowCount() == 3; });
     const char* const durations[] = {"00:01:12", "00:24:05", "00:00:48"};
     const char* const statuses[] = {"完成", "正在转码...", "准备就绪..."};
     for (int row = 0; row < list.RowCount() && row < 3; ++row) {
