@@ -1,9 +1,11 @@
 #include "board/snapshot_window.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMoveEvent>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,10 +25,11 @@ std::string FileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-QPushButton* MakeButton(const char* name, const char* text, QRect place, QWidget* parent) {
+// A button at least as large as designed, larger where its caption needs it.
+QPushButton* MakeButton(const char* name, const char* text, QSize designed, QWidget* parent) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setObjectName(QString::fromUtf8(name));
-    button->setGeometry(place);
+    button->setMinimumSize(designed);
     return button;
 }
 
@@ -47,16 +50,28 @@ SnapshotWindow::SnapshotWindow(core::ProcessingContext& context, RemovalFields& 
     setWindowTitle(QStringLiteral("位置越长等待时间越久"));
 
     // The designed window was 289x70 and left "载入截图", "选中水印" and the palette outside
-    // itself; here they sit on a second row and at the right, all within reach.
+    // itself; here they sit on a second row and at the right, all within reach, and the window
+    // is as large as its captions need in the interface language and the desktop's font.
+    auto* grid = new QGridLayout(this);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    grid->setContentsMargins(13, 6, 8, 8);
     auto* label = new QLabel(QStringLiteral("截图位置："), this);
     label->setObjectName(QStringLiteral("透明标签_当前LOGO13"));
-    label->setGeometry(13, 11, 60, 24);
+    grid->addWidget(label, 0, 0);
     timeEdit_ = new QLineEdit(QString::fromUtf8(operations::kDefaultSnapshotTime), this);
     timeEdit_->setObjectName(QString::fromUtf8(operations::kSnapshotTimeControl));
-    timeEdit_->setGeometry(74, 11, 64, 24);
-    snapshotButton_ = MakeButton("按钮_视频截图", "视频截图", QRect(146, 6, 120, 32), this);
-    auto* loadButton = MakeButton("按钮_载入截图", "载入截图", QRect(13, 44, 125, 32), this);
-    auto* selectButton = MakeButton("按钮_选中水印", "选中水印", QRect(146, 44, 120, 32), this);
+    // Wide enough for a time of the form 00:00:00 whatever the font.
+    timeEdit_->setMinimumWidth(64);
+    timeEdit_->setMaximumWidth(
+        std::max(64, timeEdit_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 16));
+    grid->addWidget(timeEdit_, 0, 1);
+    label->setBuddy(timeEdit_);
+    snapshotButton_ = MakeButton("按钮_视频截图", "视频截图", QSize(120, 32), this);
+    grid->addWidget(snapshotButton_, 0, 2);
+    auto* loadButton = MakeButton("按钮_载入截图", "载入截图", QSize(125, 32), this);
+    grid->addWidget(loadButton, 1, 0, 1, 2);
+    auto* selectButton = MakeButton("按钮_选中水印", "选中水印", QSize(120, 32), this);
+    grid->addWidget(selectButton, 1, 2);
     connect(snapshotButton_, &QPushButton::clicked, this, &SnapshotWindow::TakeSnapshot);
     connect(loadButton, &QPushButton::clicked, this, &SnapshotWindow::LoadSnapshot);
     connect(selectButton, &QPushButton::clicked, this, &SnapshotWindow::SelectWatermark);
@@ -78,9 +93,10 @@ SnapshotWindow::SnapshotWindow(core::ProcessingContext& context, RemovalFields& 
     const int hostWidth = 48;
     const int hostHeight =
         state_.palette.Setup(hostWidth, FromRgb(palette().color(QPalette::Window).rgb()));
-    paletteHost_->setGeometry(274, 6, hostWidth, hostHeight);
-
-    setFixedSize(274 + hostWidth + 8, std::max(84, 6 + hostHeight + 8));
+    paletteHost_->setFixedSize(hostWidth, hostHeight);
+    grid->addWidget(paletteHost_, 0, 3, 2, 1, Qt::AlignTop);
+    // Sized now, so that the board's hot rectangle below is the window's.
+    grid->activate();
     move(50, 50);
 
     // The board is set up when the window opens, so that the screen and picture tools work

@@ -1,11 +1,11 @@
 // Takes the README's pictures of the main window at its designed size, in Chinese and in
 // English, on Qt's offscreen platform: `take_screenshots DIR` writes DIR/main-window.png and
 // DIR/main-window-en.png. Not a test; scripts/screenshots runs it.
-// `take_screenshots --every-page DIR [--dark]` pictures every page of the window and the
-// power-off count-down in both languages at the three font sizes of the layout test (the
-// desktop's default, 12 pt, one and a half times the default), for a person to look over; with
-// --dark in Qt's Fusion style with a dark palette. That walk uses the display the environment
-// names (QT_QPA_PLATFORM=offscreen for none).
+// `take_screenshots --every-page DIR [--dark]` pictures every page of the window, the power-off
+// count-down and the snapshot window in both languages at the three font sizes of the layout
+// test (the desktop's default, 12 pt, one and a half times the default), for a person to look
+// over; with --dark in Qt's Fusion style with a dark palette. That walk uses the display the
+// environment names (QT_QPA_PLATFORM=offscreen for none).
 #include <QApplication>
 #include <QDir>
 #include <QMenuBar>
@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "board/snapshot_window.h"
 #include "core/processing_context.h"
 #include "gui_test_support.h"
 #include "platform/power_off.h"
@@ -122,6 +123,14 @@ bool TakeEveryPage(InterfaceLanguage language, const QString& size, const QDir& 
     QApplication::processEvents();
     saved = Save(&prompt, folder, prefix + QStringLiteral("power-off")) && saved;
     prompt.Cancel();
+    window.tabs->setCurrentWidget(window.processing);
+    window.processing->operations->setCurrentWidget(window.processing->removal);
+    window.processing->removal->pick->click();
+    QApplication::processEvents();
+    if (auto* snapshot = window.findChild<vantaro::board::SnapshotWindow*>()) {
+        saved = Save(snapshot, folder, prefix + QStringLiteral("snapshot")) && saved;
+        delete snapshot;
+    }
     return saved;
 }
 

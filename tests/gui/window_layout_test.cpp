@@ -33,6 +33,7 @@
 #include <tuple>
 #include <vector>
 
+#include "board/snapshot_window.h"
 #include "core/processing_list.h"
 #include "download/download_list.h"
 #include "gui_test_support.h"
@@ -497,6 +498,21 @@ TEST_P(WindowLayout, ThePowerOffCountDownShowsItsTextWholeInTheWindowsLanguage) 
         LayoutFaults(&prompt) + CutTexts(&prompt) + OtherLanguageTexts(&prompt, language);
     EXPECT_TRUE(faults.isEmpty()) << Name(language) << ":\n  " << faults.join("\n  ").toStdString();
     prompt.Cancel();
+}
+
+// The snapshot window that 自动填写参数 opens, a window of its own: its captions whole, apart and
+// in the window's language.
+TEST_P(WindowLayout, TheSnapshotWindowShowsItsCaptionsWholeInTheWindowsLanguage) {
+    window->tabs->setCurrentWidget(window->processing);
+    window->processing->operations->setCurrentWidget(window->processing->removal);
+    window->processing->removal->pick->click();
+    QApplication::processEvents();
+    auto* snapshot = window->findChild<board::SnapshotWindow*>();
+    ASSERT_NE(snapshot, nullptr);
+    const QStringList faults =
+        LayoutFaults(snapshot) + CutTexts(snapshot) + OtherLanguageTexts(snapshot, language);
+    EXPECT_TRUE(faults.isEmpty()) << Name(language) << ":\n  " << faults.join("\n  ").toStdString();
+    delete snapshot;
 }
 
 INSTANTIATE_TEST_SUITE_P(
