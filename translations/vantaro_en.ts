@@ -1890,6 +1890,38 @@ every second at first and every --poll-max S (30) seconds at most).
         <translation>Cannot write the progress file: </translation>
     </message>
     <message>
+        <source>它是这一批处理的输入</source>
+        <translation>it is an input of this batch</translation>
+    </message>
+    <message>
+        <source>它是这一批处理计划的输出</source>
+        <translation>it is a planned output of this batch</translation>
+    </message>
+    <message>
+        <source>它是这一批处理读取的文件</source>
+        <translation>it is a file this batch reads</translation>
+    </message>
+    <message>
+        <source>它是批处理日志</source>
+        <translation>it is a batch journal</translation>
+    </message>
+    <message>
+        <source>它在批处理日志的文件夹中</source>
+        <translation>it is in the folder of the batch journals</translation>
+    </message>
+    <message>
+        <source>它是一个文件夹</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>它不是普通文件、FIFO 或终端</source>
+        <translation>it is not a regular file, a FIFO or a terminal</translation>
+    </message>
+    <message>
+        <source>它也是进度文件</source>
+        <translation>it is also the progress file</translation>
+    </message>
+    <message>
         <source>输出已经存在：</source>
         <translation>The output exists already: </translation>
     </message>
