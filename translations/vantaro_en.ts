@@ -1566,6 +1566,14 @@ every second at first and every --poll-max S (30) seconds at most).
         <translation>print every row's input, planned outputs and argument vectors; write nothing</translation>
     </message>
     <message>
+        <source>只列出各行的地址、计划的输出文件和参数，不下载、不写任何东西</source>
+        <translation>print every row's address, planned output file and argument vector; download and write nothing</translation>
+    </message>
+    <message>
+        <source>原因：</source>
+        <translation>Reason: </translation>
+    </message>
+    <message>
         <source>每行结束时在 FILE 中写一行，以制表符分隔：行、输入、输出、状态、退出码、秒数、原因</source>
         <translation>one tab-separated line per row in FILE as it ends: row, input, outputs, status, exit code, seconds, reason</translation>
     </message>
