@@ -1954,6 +1954,10 @@ every second at first and every --poll-max S (30) seconds at most).
         <translation>resumable</translation>
     </message>
     <message>
+        <source>无法继续</source>
+        <translation>not resumable</translation>
+    </message>
+    <message>
         <source>日志</source>
         <translation>journal</translation>
     </message>

@@ -362,6 +362,10 @@ TEST(CliResumeList, AHostileOrInconsistentJournalIsListedAsNotResumableWithResum
     const auto table = test::RunProgramStdout(with({"resume", "--list"}));
     EXPECT_NE(table.output.find("无法继续"), std::string::npos) << table.output;
     EXPECT_NE(table.output.find("批处理没有这一行"), std::string::npos) << table.output;
+    std::vector<std::string> english = with({"resume", "--list"});
+    english[4] = "LANG=en_US.UTF-8";
+    const auto englishTable = test::RunProgramStdout(english);
+    EXPECT_NE(englishTable.output.find("not resumable"), std::string::npos) << englishTable.output;
 }
 
 }  // namespace vantaro
