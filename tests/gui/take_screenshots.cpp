@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 #include "board/snapshot_window.h"
 #include "core/processing_context.h"
@@ -56,20 +57,29 @@ void ShowThreeVideos(vantaro::shell::Desktop& desktop, const vantaro::test::Temp
     window.processing->outputRoot->setText(QStringLiteral("/home/user/Videos/Vantaro"));
 }
 
-bool Take(InterfaceLanguage language, const QString& file) {
-    vantaro::shell::InstallInterfaceLanguage(*QCoreApplication::instance(), language);
+// The window in `language` at its designed size with three videos on its list, as on a desktop
+// with a tray, where the window has no menu bar.
+struct PicturedWindow {
+    explicit PicturedWindow(InterfaceLanguage language) {
+        vantaro::shell::InstallInterfaceLanguage(*QCoreApplication::instance(), language);
+        desktop = std::make_unique<vantaro::shell::Desktop>(run.Path().string());
+        window = &desktop->Window();
+        window->show();
+        window->resize(803, 699);
+        ShowThreeVideos(*desktop, videos);
+        window->menuBar()->hide();
+        window->resize(803, 699);
+        QApplication::processEvents();
+    }
     vantaro::test::TempDir run;
     vantaro::test::TempDir videos;
-    vantaro::shell::Desktop desktop(run.Path().string());
-    vantaro::shell::MainWindow& window = desktop.Window();
-    window.show();
-    window.resize(803, 699);
-    ShowThreeVideos(desktop, videos);
-    // As on a desktop with a tray, where the window has no menu bar.
-    window.menuBar()->hide();
-    window.resize(803, 699);
-    QApplication::processEvents();
-    const bool saved = window.grab().save(file);
+    std::unique_ptr<vantaro::shell::Desktop> desktop;
+    vantaro::shell::MainWindow* window = nullptr;
+};
+
+bool Take(InterfaceLanguage language, const QString& file) {
+    PicturedWindow pictured(language);
+    const bool saved = pictured.window->grab().save(file);
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
     return saved;
 }
@@ -89,20 +99,13 @@ bool Save(QWidget* widget, const QDir& folder, const QString& name) {
 }
 
 bool TakeEveryPage(InterfaceLanguage language, const QString& size, const QDir& folder) {
-    vantaro::shell::InstallInterfaceLanguage(*QCoreApplication::instance(), language);
     const QString prefix =
         (language == InterfaceLanguage::Chinese ? QStringLiteral("zh-") : QStringLiteral("en-")) +
         size + QLatin1Char('-');
-    vantaro::test::TempDir run;
-    vantaro::test::TempDir videos;
-    vantaro::shell::Desktop desktop(run.Path().string());
-    vantaro::shell::MainWindow& window = desktop.Window();
-    window.show();
-    window.resize(803, 699);
-    ShowThreeVideos(desktop, videos);
+    PicturedWindow pictured(language);
+    vantaro::shell::MainWindow& window = *pictured.window;
     vantaro::test::WaitFor(
         [&] { return window.instructions->text->findChildren<QProcess*>().isEmpty(); });
-    window.menuBar()->hide();
     bool saved = true;
     QTabWidget* tabs = window.tabs;
     QTabWidget* operations = window.processing->operations;
