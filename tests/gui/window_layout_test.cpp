@@ -407,6 +407,8 @@ TEST_P(WindowLayout, EveryPageShowsEachControlAndTextWholeAndApart) {
         EXPECT_GE(window->height(), kDesignedSize.height());
     }
     CheckEveryPage(window, language);
+    // The 说明 tab's text grows beside its picture, never into it.
+    EXPECT_EQ(window->instructions->picture->size(), QSize(300, 300));
 }
 
 // Room the window gains goes to the paths and names, not to the status column; an ID of six
