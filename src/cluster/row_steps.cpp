@@ -112,6 +112,7 @@ std::string RunPlannedSteps(core::ProcessingContext& context,
         argv[step.outputArgument] = core::ToolPathArgument(temporary);
         core::StepOptions options;
         options.output = temporary;
+        options.keepsLength = step.keepsLength;
         // Judged as a local row's step is, so a row ends the same here and on a node.
         const core::StepOutcome outcome = core::RunRowStep(context, argv, kRow, options);
         const core::RunResult& result = outcome.run;
