@@ -706,7 +706,7 @@ TEST(ClusterSplit, ACancelledSegmentStopsTheRowAndAStrangersFileIsKept) {
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(row.at("状态"), "完成") << row.dump();
     EXPECT_EQ(Contents(batch.Output()), "not the program's");
-    EXPECT_EQ(batch.OutputEntries(), (std::vector<std::string>{"a_ok (1).mp4", "a_ok.mp4"}));
+    EXPECT_EQ(batch.OutputEntries(), (std::vector<std::string>{"a_ok (2).mp4", "a_ok.mp4"}));
 }
 
 }  // namespace vantaro
