@@ -16,6 +16,10 @@
 #include "commands.h"
 #include "core/drop_import.h"
 #include "core/staged_output.h"
+#include "operations/conversion.h"
+#include "operations/media_fit.h"
+#include "operations/media_probe.h"
+#include "operations/operation_support.h"
 #include "operations/split_command.h"
 #include "platform/host_name.h"
 #include "platform/tool_location.h"
@@ -146,6 +150,34 @@ void RemoveSplitFiles(const std::string& folder, const cluster::ManifestSplit& s
     }
 }
 
+// What a local row learns of its input before its step, learnt on the node: an input without a
+// picture is refused before the tool runs (a conversion takes sound alone as well), and a
+// conversion's result must carry the picture its source had. Why the row does not run (its
+// status is set), or nothing.
+std::optional<std::string> CheckInput(core::ProcessingContext& context, const std::string& tool,
+                                      const std::string& operation, const cluster::ManifestRow& row,
+                                      const std::atomic<bool>& stopped,
+                                      cluster::ResultInspection& inspect) {
+    auto media = operations::ProbeMedia(
+        context.runner, tool, row.task.cells[core::kVideoPath],
+        [&stopped] { return stopped.load(); }, 0);
+    if (!media) {
+        context.list.SetCell(0, core::kStatus, std::string(core::status::kStopped));
+        return "stopped (scancel or the job's time limit)";
+    }
+    if (operation != "convert") {
+        if (operations::RefusedWithoutVideo(context, 0, *media)) return operations::kNoVideoReason;
+        return std::nullopt;
+    }
+    const std::string extension =
+        std::filesystem::path(row.steps.back().output).extension().string();
+    inspect = [&context, tool, media = *media, extension](const std::string& output,
+                                                          std::string& reason) {
+        return operations::VideoCarried(context, tool, 0, media, output, extension, reason);
+    };
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunRunRow(const std::vector<std::string>& args) {
@@ -225,6 +257,8 @@ int RunRunRow(const std::vector<std::string>& args) {
     std::optional<std::string> notJoined;
     if (join) notJoined = PrepareJoin(folder, result.index, *row.split);
     auto tool = NodeTool(row);
+    cluster::ResultInspection inspect;
+    std::optional<std::string> notRun;
     if (notJoined) {
         context.processing.list.SetCell(0, core::kStatus, std::string(core::status::kFailed));
         result.reason = *notJoined;
@@ -232,6 +266,10 @@ int RunRunRow(const std::vector<std::string>& args) {
         context.processing.list.SetCell(0, core::kStatus, std::string(core::status::kFailed));
         result.reason = platform::MissingToolMessage(tool);
         std::cerr << result.reason << "\n";
+    } else if (segment < 0 && !join &&
+               (notRun = CheckInput(context.processing, tool.path, manifest->operation, row,
+                                    stopped, inspect))) {
+        result.reason = *notRun;
     } else {
         std::cerr << "ffmpeg: " << tool.path << "\n";
         context.processing.list.SetCell(0, core::kStatus, std::string(core::status::kReady));
@@ -250,7 +288,7 @@ int RunRunRow(const std::vector<std::string>& args) {
                     }
                     record();
                 },
-                &written);
+                &written, inspect);
         }
         result.reason = reason;
         result.staging.clear();

@@ -540,6 +540,34 @@ TEST(ClusterBatch, AKilledTaskLosesItsHiddenFileAndResumeFinishesTheBatch) {
     EXPECT_NE(again.output.find("nothing to resume"), std::string::npos) << again.output;
 }
 
+// A node judges a row as a local run does: a file without a picture is refused before the tool
+// runs, and a cut, meant to be shorter than its source, is a good result.
+TEST(ClusterBatch, ANodeRefusesAFileWithoutPictureAndKeepsACutShorterThanItsSource) {
+    if (auto missing = SlurmMissing(); !missing.empty()) GTEST_SKIP() << missing;
+    ClusterBatch batch;
+    ASSERT_TRUE(test::MakeClip(batch.In("a.mp4"), 3));
+    auto sound = test::RunProgram({test::Ffmpeg(), "-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                                   "sine=duration=1", batch.In("sound.mp4")});
+    ASSERT_EQ(sound.exitCode, 0) << sound.output;
+    auto submit =
+        test::RunProgram({test::Cli(), "clip", "--from", "0", "--to", "1", "--slurm", "--job-dir",
+                          batch.JobDir(), "--out", batch.dir / "out", batch.dir / "in"});
+    ASSERT_EQ(submit.exitCode, 0) << submit.output;
+    batch.submitted = true;
+    auto result = test::RunProgramStdout({"timeout", kWaitLimit, test::Cli(), "slurm-status",
+                                          batch.JobDir(), "--wait", "--poll-max", "1", "--json"});
+    EXPECT_EQ(result.exitCode, 1);
+    std::map<std::string, json> rows;
+    const json answer = json::parse(result.output);
+    for (const auto& row : answer.at("rows")) rows[row.at("文件名称")] = row;
+    ASSERT_EQ(rows.size(), 2u) << result.output;
+    EXPECT_EQ(rows["a.mp4"].at("状态"), "完成") << result.output;
+    EXPECT_EQ(rows["sound.mp4"].at("状态"), "失败") << result.output;
+    EXPECT_EQ(rows["sound.mp4"].at("原因"), "没有视频流") << result.output;
+    EXPECT_EQ(ClusterBatch::FolderEntries(batch.dir.Path() / "out" / "已剪辑视频"),
+              std::vector<std::string>{"a_.mp4"});
+}
+
 // A batch of one clip whose row is split into segments on the cluster: effects' horizontal flip,
 // which looks at one frame at a time.
 class SplitBatch : public ClusterBatch {
