@@ -188,15 +188,25 @@ int RunSlurmResume(const std::vector<std::string>& args) {
     auto states = cluster::ArrayTaskStates(job->JobIds(), job->Tasks(), &message);
     if (!states) return Refuse("slurm: " + message);
     auto rowStates = cluster::RowStates(job->record, *states);
-    const auto status =
-        cluster::ReadJobStatus(job->folder, job->manifest, rowStates, Cancelled(*job),
-                               cluster::SegmentTaskStates(job->record, *states));
+    const auto segmentStates = cluster::SegmentTaskStates(job->record, *states);
+    const auto status = cluster::ReadJobStatus(job->folder, job->manifest, rowStates,
+                                               Cancelled(*job), segmentStates);
+    // A split row with a segment still queued or running is Slurm's too.
+    auto segmentActive = [&segmentStates](int row) {
+        auto found = segmentStates.find(row);
+        if (found == segmentStates.end()) return false;
+        for (const auto& [task, state] : found->second) {
+            if (cluster::IsActiveState(state.state)) return true;
+        }
+        return false;
+    };
     RemoveLeftovers(status.leftovers);
     std::vector<int> rows;
     int active = 0;
     for (int r = 0; r < static_cast<int>(status.rows.size()); ++r) {
         auto state = rowStates.find(r);
-        if (state != rowStates.end() && cluster::IsActiveState(state->second.state)) {
+        if ((state != rowStates.end() && cluster::IsActiveState(state->second.state)) ||
+            segmentActive(r)) {
             ++active;  // still Slurm's: submitting it again would run it twice
         } else if (status.rows[r].cells[core::kStatus] != core::status::kDone) {
             rows.push_back(r);

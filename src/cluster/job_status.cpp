@@ -157,21 +157,23 @@ JobStatus ReadJobStatus(const std::string& jobFolder, const BatchManifest& manif
             status.leftovers.insert(status.leftovers.end(), view->leftovers.begin(),
                                     view->leftovers.end());
         }
-        if (state && IsActiveState(state->state)) {
+        const bool joinActive = state && IsActiveState(state->state);
+        // A split row is not over while a segment still runs, even when its join was cancelled
+        // for another segment that failed.
+        if (joinActive || (view && view->active)) {
             // Queued or running: what this attempt has written so far. A result that says the
             // row ended is an earlier attempt's, and Slurm runs the row again.
-            if (result && !result->ended) {
+            if (joinActive && result && !result->ended) {
                 row = result->task;
             } else if (view && view->runningCells) {
                 // The join waits for the segments: the row shows theirs.
                 row = *view->runningCells;
                 row.cells[core::kProgress] = core::TwoDecimalsText(view->progress) + "%";
             }
-            // A join that waits while its segments run is running.
-            if (state->state == "PENDING" && !(view && view->running)) {
-                ++status.pending;
-            } else {
+            if ((view && view->running) || (joinActive && state->state != "PENDING")) {
                 ++status.running;
+            } else {
+                ++status.pending;
             }
         } else if (!rowStates && !endedResult) {
             // Slurm did not answer: nothing is concluded about a row that has not said it ended.

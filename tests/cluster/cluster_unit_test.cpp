@@ -269,6 +269,13 @@ TEST(JobStatus, ASplitRowIsOneRowThatItsSegmentsAndJoinTell) {
     EXPECT_EQ(status.rows[0].note, "segment 2/2: Invalid data found");
     EXPECT_TRUE(status.AllEnded());
 
+    // Another segment still runs: the row is not over until it ends.
+    states[0][0] = {"RUNNING", "n"};
+    status = cluster::ReadJobStatus(job, manifest, join, false, states);
+    EXPECT_EQ(status.running, 1);
+    EXPECT_FALSE(status.AllEnded());
+    states[0][0] = {"COMPLETED", "n"};
+
     // Cancelled before it ran: stopped.
     std::filesystem::remove(cluster::SegmentResultPath(job, 0, 1));
     states[0][1] = {"CANCELLED", ""};
