@@ -173,6 +173,21 @@ TEST(SplitRow, ARowIsCutIntoSegmentsASoundAndAJoinIntoItsPlannedOutput) {
     EXPECT_TRUE(whole({Step(encode, "/out/x.mp4", encode.size() - 1)}, automatic));
     const std::vector<std::string> copy = {"ffmpeg", "-i", clip, "-c", "copy", "/out/x.mkv"};
     EXPECT_TRUE(whole({Step(copy, "/out/x.mkv", copy.size() - 1)}, settings));
+
+    // Automatic on a row of a minute: as many segments as the cluster runs tasks at once, and
+    // none when it runs one.
+    const std::string minute = dir / "minute.mp4";
+    ASSERT_TRUE(test::MakeClip(minute, 60, 64, 48, false));
+    std::vector<std::string> long_ = encode;
+    long_[2] = minute;
+    std::vector<cluster::ManifestStep> longSteps = {Step(long_, "/out/m.mp4", long_.size() - 1)};
+    automatic.tasksAtOnce = 4;
+    auto cut = cluster::PlanSplitRow(context, automatic, 0, longSteps, &why, &stopped);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->segments.size(), 4u);
+    EXPECT_FALSE(cut->sound);  // the clip has none
+    automatic.tasksAtOnce = 1;
+    EXPECT_TRUE(whole({Step(long_, "/out/m.mp4", long_.size() - 1)}, automatic));
 }
 
 // A segment is kept for a resume only as its task left it: ended 完成, at the manifest's hidden
