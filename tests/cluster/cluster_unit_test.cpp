@@ -291,6 +291,23 @@ TEST(JobStatus, ASplitRowIsOneRowThatItsSegmentsAndJoinTell) {
     EXPECT_FALSE(status.AllEnded());
     states[0][0] = {"COMPLETED", "n"};
 
+    // Killed outright while it wrote: its hidden file is left to the status to remove, and the
+    // row fails with Slurm's word.
+    {
+        cluster::RowResult killed;
+        killed.index = 0;
+        killed.segment = 1;
+        killed.task = manifest.rows[0].task;
+        killed.staging = {job + "/..row-0-segment-1.mp4.part"};
+        std::string error;
+        ASSERT_TRUE(cluster::WriteRowResult(job, killed, &error)) << error;
+    }
+    states[0][1] = {"OUT_OF_MEMORY", "n"};
+    status = cluster::ReadJobStatus(job, manifest, join, false, states);
+    EXPECT_EQ(status.rows[0].cells[core::kStatus], "失败");
+    EXPECT_EQ(status.rows[0].note, "segment 2/2: 内存不足 (Slurm: OUT_OF_MEMORY)");
+    EXPECT_EQ(status.leftovers, std::vector<std::string>{job + "/..row-0-segment-1.mp4.part"});
+
     // Cancelled before it ran: stopped.
     std::filesystem::remove(cluster::SegmentResultPath(job, 0, 1));
     states[0][1] = {"CANCELLED", ""};
