@@ -797,9 +797,12 @@ It is simple, and some features are not finished yet.
         <source>自动关机</source>
         <translation>Power-off</translation>
     </message>
-    <message>
-        <source>全部完毕，%1 秒后自动关机</source>
-        <translation>All done, powering off in %1 seconds</translation>
+    <message numerus="yes">
+        <source>全部完毕，%n 秒后自动关机</source>
+        <translation>
+            <numerusform>All done, powering off in %n second</numerusform>
+            <numerusform>All done, powering off in %n seconds</numerusform>
+        </translation>
     </message>
     <message>
         <source>自动关机失败：</source>

@@ -196,6 +196,10 @@ QString Shown(const QString& source) {
     return shownLead == lead ? source : shownLead + source.mid(colon + 1);
 }
 
+QString ShownCount(const QString& source, int count) {
+    return QCoreApplication::translate(kContext, source.toUtf8().constData(), nullptr, count);
+}
+
 QString ShownMessage(const QString& source) {
     const QString whole = Shown(source);
     if (whole != source) return whole;

@@ -28,6 +28,10 @@ void InstallInterfaceLanguage(QCoreApplication& application, InterfaceLanguage l
 QString Shown(const QString& source);
 QString Shown(std::string_view source);
 
+// A source text with %n in it, as shown in the current interface language with `count` in its
+// place, in the form the count calls for ("1 second", "2 seconds").
+QString ShownCount(const QString& source, int count);
+
 // A message the program puts together from its own pieces and data (a path, figures): the
 // catalogued pieces are shown in the interface language, the data as it is.
 QString ShownMessage(const QString& source);

@@ -10,7 +10,7 @@ namespace {
 
 // The count-down's own text, in the interface language, with the seconds left.
 QString CountdownText(const operations::PowerOffCountdown& countdown) {
-    return Shown(QStringLiteral("全部完毕，%1 秒后自动关机")).arg(countdown.SecondsLeft());
+    return ShownCount(QStringLiteral("全部完毕，%n 秒后自动关机"), countdown.SecondsLeft());
 }
 
 }  // namespace

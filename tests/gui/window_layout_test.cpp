@@ -499,6 +499,12 @@ TEST_P(WindowLayout, ThePowerOffCountDownShowsItsTextWholeInTheWindowsLanguage) 
     const QStringList faults =
         LayoutFaults(&prompt) + CutTexts(&prompt) + OtherLanguageTexts(&prompt, language);
     EXPECT_TRUE(faults.isEmpty()) << Name(language) << ":\n  " << faults.join("\n  ").toStdString();
+    // The last second is one second.
+    while (prompt.Countdown().SecondsLeft() > 1) prompt.Tick();
+    EXPECT_EQ(prompt.findChild<QLabel*>(QStringLiteral("标签_关机倒计时"))->text(),
+              language == InterfaceLanguage::English
+                  ? QStringLiteral("All done, powering off in 1 second")
+                  : QStringLiteral("全部完毕，1 秒后自动关机"));
     prompt.Cancel();
 }
 
