@@ -4,11 +4,13 @@
 // program holds with the rows and after they are cleared or replaced.
 //
 //   QT_QPA_PLATFORM=offscreen bench_gui_listing [FILES]
+#include <malloc.h>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTimer>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -29,6 +31,13 @@ double RssMb() {
         if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     }
     return 0;
+}
+
+// What the program's allocations hold, in MB: the rest of the Rss is code, fonts and the
+// allocator's free pages it has not given back.
+double InUseMb() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 // Turns the event loop until `done`, noting the longest gap between two turns of a 5 ms timer
@@ -87,9 +96,9 @@ int main(int argc, char** argv) {
     auto cleared = [&] { return model->rowCount() == 0; };
 
     std::printf("%d files; window %.1f MB (process before it %.1f MB)\n", files, windowMb, startMb);
-    std::printf("%-36s %16s %10s\n", "", "longest gap (ms)", "Rss (MB)");
+    std::printf("%-36s %16s %10s %10s\n", "", "longest gap (ms)", "Rss (MB)", "in use");
     auto report = [&](const char* what, double gapMs) {
-        std::printf("%-36s %16.1f %10.1f\n", what, gapMs, RssMb());
+        std::printf("%-36s %16.1f %10.1f %10.1f\n", what, gapMs, RssMb(), InUseMb());
     };
     const QString folderPath = QString::fromStdString(folder.string());
     report("open the folder (vantaro DIR)",

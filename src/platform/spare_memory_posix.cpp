@@ -1,5 +1,9 @@
 #include "platform/spare_memory.h"
 
+// Any C library header defines __GLIBC__ on glibc; without one the test below would always
+// fail and the pages would never be handed back.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
