@@ -13,6 +13,7 @@
 #include "shell/instance_channel.h"
 #include "shell/interface_language.h"
 #include "shell/main_window.h"
+#include "shell/start_probe.h"
 #include "shell/termination_signals.h"
 
 namespace {
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     std::optional<vantaro::shell::DisplayCheck> displayCheck(std::in_place);
     QApplication app(argc, argv);
     displayCheck.reset();
+    vantaro::shell::WatchFirstMapIfAsked();
     vantaro::shell::InstallInterfaceLanguage(app, vantaro::shell::PreferredInterfaceLanguage());
     const QStringList paths = vantaro::shell::StartPaths(app);
     // A window of this user is open already: it takes the paths, and this start ends.
