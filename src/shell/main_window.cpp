@@ -208,6 +208,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 // a tray the window keeps the menu bar it was designed without.
 void MainWindow::FollowTray() {
     const bool hasTray = TrayIcon::DesktopHasTray();
+    // Not made only to be hidden: a menu bar loads Qt's image plugins for its overflow arrow.
+    if (hasTray && !menuWidget()) return;
     if (!hasTray && menuBar()->actions().isEmpty()) {
         QMenu* menu = menuBar()->addMenu(QStringLiteral("小单"));
         menu->setObjectName(QStringLiteral("窗口菜单"));
