@@ -1,7 +1,8 @@
 // The window while a folder of many videos is listed: `vantaro DIR` (the folder opened as the
-// program starts), a hand-off of every file of it by path, and a drop, each with the longest time
-// the window's event loop did not turn (it must answer within 100 ms), and the memory the
-// program holds with the rows and after they are cleared or replaced.
+// program starts), a hand-off of every file of it by path, a drop, "追加" of the folder, and a
+// drop with an append of the same folder asked at once (none of its files is added twice), each
+// with the longest time the window's event loop did not turn (it must answer within 100 ms), and
+// the memory the program holds with the rows and after they are cleared or replaced.
 //
 //   QT_QPA_PLATFORM=offscreen bench_gui_listing [FILES]
 #include <malloc.h>
@@ -22,6 +23,14 @@
 using namespace vantaro;
 
 namespace {
+
+// The machine's load average over 1, 5 and 15 minutes: on a busy machine the gaps mean little.
+std::string LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
 
 // The resident memory of this process, in MB.
 double RssMb() {
@@ -95,7 +104,8 @@ int main(int argc, char** argv) {
     auto listed = [&] { return model->rowCount() == files; };
     auto cleared = [&] { return model->rowCount() == 0; };
 
-    std::printf("%d files; window %.1f MB (process before it %.1f MB)\n", files, windowMb, startMb);
+    std::printf("%d files; window %.1f MB (process before it %.1f MB); load average %s\n", files,
+                windowMb, startMb, LoadAverage().c_str());
     std::printf("%-36s %16s %10s %10s\n", "", "longest gap (ms)", "Rss (MB)", "in use");
     auto report = [&](const char* what, double gapMs) {
         std::printf("%-36s %16.1f %10.1f %10.1f\n", what, gapMs, RssMb(), InUseMb());
@@ -115,6 +125,18 @@ int main(int argc, char** argv) {
            LongestGapMs([&] { window.processing->AddAsDropped(folderPath); },
                         [&] { return listed() && window.processing->dropImport->Idle(); }));
     report("clear the list again", LongestGapMs(clear, cleared));
+    report("append of the folder to an empty list",
+           LongestGapMs([&] { window.processing->Append({folderPath}); },
+                        [&] { return listed() && window.processing->dropImport->Idle(); }));
+    report("drop, then at once an append of it",
+           LongestGapMs(
+               [&] {
+                   window.processing->AddAsDropped(folderPath);
+                   window.processing->Append({folderPath});
+               },
+               [&] { return listed() && window.processing->dropImport->Idle(); }));
+    report("clear the list at last", LongestGapMs(clear, cleared));
+    std::printf("load average after: %s\n", LoadAverage().c_str());
     desktop.reset();
     std::filesystem::remove_all(folder);
     std::filesystem::remove_all(run);

@@ -378,6 +378,10 @@ It is simple, and some features are not finished yet.
         <translation>Not found: </translation>
     </message>
     <message>
+        <source>找不到这 %1 个路径：</source>
+        <translation>These %1 paths were not found:</translation>
+    </message>
+    <message>
         <source>当前保存路径：</source>
         <translation>Save folder:</translation>
     </message>

@@ -7,13 +7,10 @@
 #include <QPointer>
 
 #include "core/drop_import.h"
-#include "core/path_import.h"
-#include "core/processing_context.h"
 #include "shell/controls.h"
 #include "shell/focus_return.h"
 #include "shell/interface_language.h"
 #include "shell/main_window.h"
-#include "shell/notice_box.h"
 
 namespace vantaro::shell {
 
@@ -119,7 +116,8 @@ void AddWork::AddFolder() {
 void AddWork::AppendFiles() {
     const QStringList paths =
         Ask([&] { return choose.files ? choose.files(&window_, lastFolder_) : QStringList(); });
-    Append(paths);
+    // Listed off the GUI thread, after any drop still being listed.
+    window_.processing->Append(paths);
     if (!paths.isEmpty()) lastFolder_ = QFileInfo(paths.last()).absolutePath();
 }
 
@@ -127,21 +125,8 @@ void AddWork::AppendFolder() {
     const QString folder =
         Ask([&] { return choose.folder ? choose.folder(&window_, lastFolder_) : QString(); });
     if (folder.isEmpty()) return;
-    Append({folder});
+    window_.processing->Append({folder});
     lastFolder_ = folder;
-}
-
-void AddWork::Append(const QStringList& paths) {
-    if (paths.isEmpty()) return;
-    std::vector<std::string> texts;
-    for (const QString& path : paths) texts.push_back(path.toUtf8().toStdString());
-    std::string error;
-    core::LeftOutVideos leftOut;
-    ProcessingTab& processing = *window_.processing;
-    core::AppendPaths(processing.Context().list, texts, &error, processing.ListingChoice(),
-                      &leftOut);
-    if (!error.empty()) ShowNotice(&window_, {error, core::NoticeIcon::Warning});
-    processing.SayLeftOut(leftOut);
 }
 
 void AddWork::ImportTaskLists() {

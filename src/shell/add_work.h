@@ -42,7 +42,6 @@ class AddWork : public QObject {
     void AddFolder();
     void AppendFiles();
     void AppendFolder();
-    void Append(const QStringList& paths);
     void ImportTaskLists();
     // Runs a dialog, then gives the focus back to the widget that had it (ReturnFocusAfterDialog).
     template <typename Dialog>

@@ -70,13 +70,8 @@ void Desktop::Open(const QStringList& paths) {
     // out and named. The paths are looked at and listed off the GUI thread: a hand-off may name
     // 100,000 files.
     window_->processing->AddAllAsDropped(
-        paths, [window = QPointer<MainWindow>(window_.get())](const QStringList& missing) {
-            if (!window) return;
-            for (const QString& path : missing) {
-                ShowNotice(window, {Shown(QStringLiteral("找不到：")).toStdString() +
-                                        QDir::toNativeSeparators(path).toStdString(),
-                                    core::NoticeIcon::Warning});
-            }
+        paths, [tab = QPointer<ProcessingTab>(window_->processing)](const QStringList& missing) {
+            if (tab) tab->SayMissing(missing);
         });
     if (window_->isMinimized() || !window_->isVisible()) window_->showNormal();
     window_->raise();

@@ -1,24 +1,19 @@
 #include "shell/drop_import_worker.h"
 
 #include <QFileInfo>
-#include <algorithm>
-#include <chrono>
+#include <utility>
 
 #include "core/drop_import.h"
+#include "core/path_import.h"
 #include "core/processing_list.h"
 #include "platform/spare_memory.h"
 
 namespace vantaro::shell {
 
-namespace {
-// Long enough for a folder of a few thousand files, short enough that the window still answers.
-constexpr auto kShortWait = std::chrono::milliseconds(30);
-// However long the thread takes to start listing.
-constexpr auto kLongestWait = std::chrono::milliseconds(1000);
-}  // namespace
-
 DropImportWorker::DropImportWorker(core::ProcessingList& list, QObject* parent)
-    : QObject(parent), list_(list) {}
+    : QObject(parent), list_(list) {
+    setObjectName(QStringLiteral("列表导入"));
+}
 
 DropImportWorker::~DropImportWorker() {
     {
@@ -26,111 +21,113 @@ DropImportWorker::~DropImportWorker() {
         stopping_ = true;
         queue_.clear();
     }
-    changed_.notify_all();
+    wake_.notify_all();
     if (thread_.joinable()) thread_.join();
 }
 
 void DropImportWorker::Replace(QStringList paths,
                                std::function<void(const QStringList& missing)> missing) {
     if (paths.isEmpty()) return;
-    unsigned serial = 0;
+    Ask(Kind::Replace, std::move(paths), [missing = std::move(missing)](const Answer& answer) {
+        if (missing) missing(answer.missing);
+    });
+}
+
+void DropImportWorker::Append(QStringList paths, std::function<void(const std::string&)> done) {
+    if (paths.isEmpty()) return;
+    Ask(Kind::Append, std::move(paths), [done = std::move(done)](const Answer& answer) {
+        if (done) done(answer.error);
+    });
+}
+
+void DropImportWorker::Ask(Kind kind, QStringList paths,
+                           std::function<void(const Answer&)> answer) {
+    const unsigned serial = ++asked_;
+    callers_.emplace(serial, std::move(answer));
+    Request request{kind, serial, std::move(paths), listing ? listing() : core::ListingOptions{}};
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(
-            {std::move(paths), std::move(missing), listing ? listing() : core::ListingOptions{}});
-        serial = ++asked_;
-        // Started at the first drop: a window that is only looked at needs no thread.
+        queue_.push_back(std::move(request));
+        // Started at the first request: a window that is only looked at needs no thread.
         if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     }
-    changed_.notify_all();
-    // The short wait counts from when the listing starts: on a busy machine the thread may take
-    // a while to get going, and a small folder should still be listed when this returns.
-    // Behind a listing already running it waits no longer than the short wait.
-    std::unique_lock lock(mutex_);
-    const auto entered = std::chrono::steady_clock::now();
-    const auto limit = entered + kLongestWait;
-    while (done_ < serial) {
-        auto deadline = limit;
-        if (taken_ >= serial) {
-            deadline = std::min(deadline, takenAt_ + kShortWait);
-        } else if (taken_ > done_) {
-            deadline = entered + kShortWait;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) break;
-        changed_.wait_until(lock, deadline);
-    }
-    const bool done = done_ >= serial;
-    lock.unlock();
-    if (done) Deliver();
+    wake_.notify_one();
 }
 
 bool DropImportWorker::Idle() const {
-    std::lock_guard lock(mutex_);
-    return done_ == asked_;
-}
-
-bool DropImportWorker::WaitIdle(int milliseconds) const {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                             [&] { return done_ == asked_; });
+    return answered_ == asked_;
 }
 
 void DropImportWorker::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
-        // Everything asked so far at once: only the last path that exists is listed, since each
-        // one replaces the list the one before made.
+        // Everything asked so far at once: a replace makes the requests before it moot.
         std::vector<Request> requests;
         requests.swap(queue_);
-        taken_ = done_ + static_cast<unsigned>(requests.size());
-        takenAt_ = std::chrono::steady_clock::now();
-        changed_.notify_all();
         lock.unlock();
-
-        QString last;
-        core::ListingOptions options;
-        for (Request& request : requests) {
-            QStringList missing;
-            for (const QString& path : request.paths) {
-                if (QFileInfo::exists(path)) {
-                    last = path;
-                    options = request.options;
-                } else {
-                    missing << path;
-                }
-            }
-            request.paths = std::move(missing);
-        }
-        // A path that is not there would list as an empty folder and clear the list.
-        std::optional<core::LeftOutVideos> leftOut;
-        if (!last.isEmpty()) {
-            leftOut = core::DropImport(list_, last.toStdString(), options);
-            // The rows replaced may have been many: their pages go back to the system.
-            platform::ReturnSpareMemory();
-        }
-
+        if (beforeListing) beforeListing();
+        auto round = std::make_shared<const Round>(Serve(requests));
+        // Dropped, with the answer, when this object is gone before the GUI thread gets to it.
+        QMetaObject::invokeMethod(
+            this, [this, round] { Deliver(*round); }, Qt::QueuedConnection);
         lock.lock();
-        done_ += static_cast<unsigned>(requests.size());
-        if (leftOut) leftOut_ = leftOut;
-        for (Request& request : requests) finished_.push_back(std::move(request));
-        changed_.notify_all();
-        QMetaObject::invokeMethod(this, &DropImportWorker::Deliver, Qt::QueuedConnection);
     }
 }
 
-void DropImportWorker::Deliver() {
-    std::vector<Request> finished;
-    std::optional<core::LeftOutVideos> leftOut;
-    {
-        std::lock_guard lock(mutex_);
-        finished.swap(finished_);
-        leftOut.swap(leftOut_);
+DropImportWorker::Round DropImportWorker::Serve(std::vector<Request>& requests) {
+    Round round;
+    // The last replace with a path that is there lists its folder; the appends after it follow.
+    QString replacement;
+    core::ListingOptions replacementOptions;
+    std::vector<std::size_t> appends;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        Request& request = requests[i];
+        round.answers.push_back({request.serial, {}, {}});
+        if (request.kind == Kind::Append) {
+            appends.push_back(i);
+            continue;
+        }
+        // A path that is not there would list as an empty folder and clear the list.
+        QString last;
+        for (const QString& path : request.paths) {
+            if (QFileInfo::exists(path)) {
+                last = path;
+            } else {
+                round.answers.back().missing << path;
+            }
+        }
+        if (last.isEmpty()) continue;
+        replacement = last;
+        replacementOptions = request.options;
+        appends.clear();
     }
-    if (leftOut && this->leftOut) this->leftOut(*leftOut);
-    for (const Request& request : finished) {
-        if (request.missing) request.missing(request.paths);
+    if (!replacement.isEmpty()) {
+        round.leftOut = core::DropImport(list_, replacement.toStdString(), replacementOptions);
+        // The rows replaced may have been many: their pages go back to the system.
+        platform::ReturnSpareMemory();
+    }
+    for (std::size_t i : appends) {
+        std::vector<std::string> texts;
+        for (const QString& path : requests[i].paths) texts.push_back(path.toStdString());
+        core::LeftOutVideos leftOut;
+        core::AppendPaths(list_, texts, &round.answers[i].error, requests[i].options, &leftOut);
+        round.leftOut.Add(leftOut);
+    }
+    return round;
+}
+
+void DropImportWorker::Deliver(const Round& round) {
+    // Counted first: a caller told of its answer finds this request served.
+    answered_ += static_cast<unsigned>(round.answers.size());
+    if (leftOut) leftOut(round.leftOut);
+    for (const Answer& answer : round.answers) {
+        auto caller = callers_.find(answer.serial);
+        if (caller == callers_.end()) continue;
+        auto call = std::move(caller->second);
+        callers_.erase(caller);
+        if (call) call(answer);
     }
 }
 

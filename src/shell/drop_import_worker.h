@@ -2,13 +2,14 @@
 
 #include <QObject>
 #include <QStringList>
-#include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "core/drop_import.h"
@@ -19,15 +20,22 @@ class ProcessingList;
 
 namespace vantaro::shell {
 
-// Drops, picked files and paths handed to the window replace the processing list with the videos
-// of a folder. A folder of 100,000 files takes a second to list, so the listing (the core's
-// DropImport) runs on a thread of this object's, and the list's model learns of the new rows in
-// one reset. A request waits briefly for its listing, so a small folder's rows are there when
-// the call returns, as a drop's always were; a large one comes in later while the window goes on
-// answering. Requests are served in order; of those waiting together only the last path that
-// exists is listed, since each one would replace the rows of the one before at once.
+// Every way paths reach the processing list in the window: drops, picked files and folders and
+// paths handed to the window replace the list with the videos of a folder; "追加" adds to it. A
+// folder of 100,000 files takes a second to list, so the listing (the core's DropImport and
+// AppendPaths) runs on a thread of this object's, and the list's model learns of the new rows in
+// one reset. The GUI thread never waits for it: a request is put on a queue under a lock held
+// only for that, and its answer comes back as a queued call, so the window answers while a folder
+// is listed.
+//
+// Requests are served in the order asked. Of those waiting together, a replace overrides every
+// request before it (each would be replaced at once), so only the last replace with a path that
+// exists is listed, followed by the appends asked after it, each in turn: an append asked while
+// a folder is listed lands after that folder's rows, and a file already on the list, or added by
+// an earlier append, is not added twice.
 class DropImportWorker : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool idle READ Idle)
   public:
     explicit DropImportWorker(core::ProcessingList& list, QObject* parent = nullptr);
     ~DropImportWorker() override;
@@ -36,37 +44,57 @@ class DropImportWorker : public QObject {
     // or a folder itself). `missing` runs on the GUI thread, in order, with the paths that are
     // not there (empty when every one is); nothing is replaced when none of them is there.
     void Replace(QStringList paths, std::function<void(const QStringList& missing)> missing = {});
-    // Asked on the GUI thread at each request: how its folder is listed.
+    // "追加": adds the rows core::AppendPaths gives for these paths after the list as the
+    // requests before this one leave it. `done` runs on the GUI thread with the first folder that
+    // could not be listed, said for the user (empty when every one was).
+    void Append(QStringList paths, std::function<void(const std::string& error)> done = {});
+    // Asked on the GUI thread at each request: how its folders are listed.
     std::function<core::ListingOptions()> listing;
-    // Runs on the GUI thread after a listing, with the files of other video types it left out.
+    // Runs on the GUI thread after a round of listings, with the files of other video types they
+    // left out.
     std::function<void(const core::LeftOutVideos&)> leftOut;
-    // Whether no listing is waiting or running.
+    // Whether every request asked so far has been served and answered (GUI thread).
     bool Idle() const;
-    // Waits at most this long for the listings asked so far (the GUI thread: tests only).
-    bool WaitIdle(int milliseconds) const;
+
+    // Tests only: runs on the listing thread before each round of listings, so that a test can
+    // hold the thread while the GUI thread goes on. Set before the first request.
+    std::function<void()> beforeListing;
 
   private:
+    enum class Kind { Replace, Append };
     struct Request {
+        Kind kind;
+        unsigned serial;
         QStringList paths;
-        std::function<void(const QStringList&)> missing;
         core::ListingOptions options;
     };
+    struct Answer {
+        unsigned serial;
+        QStringList missing;
+        std::string error;
+    };
+    struct Round {
+        std::vector<Answer> answers;
+        core::LeftOutVideos leftOut;
+    };
+    void Ask(Kind kind, QStringList paths, std::function<void(const Answer&)> answer);
     void Run();
-    // GUI thread: tells the missing paths of the requests listed so far, in order.
-    void Deliver();
+    // Listing thread: serves requests taken together and says how each went.
+    Round Serve(std::vector<Request>& requests);
+    // GUI thread: hands a round's answers to the requests' callers, in order.
+    void Deliver(const Round& round);
 
     core::ProcessingList& list_;
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
+    // Shared with the listing thread.
+    std::mutex mutex_;
+    std::condition_variable wake_;
     std::vector<Request> queue_;
-    std::vector<Request> finished_;               // paths: the missing ones
-    std::optional<core::LeftOutVideos> leftOut_;  // of the listings since the last delivery
-    unsigned asked_ = 0;                          // requests made
-    unsigned done_ = 0;                           // requests served
-    unsigned taken_ = 0;                          // requests the thread has begun to serve
-    std::chrono::steady_clock::time_point takenAt_;
     bool stopping_ = false;
     std::thread thread_;
+    // The GUI thread's own.
+    unsigned asked_ = 0;
+    unsigned answered_ = 0;
+    std::unordered_map<unsigned, std::function<void(const Answer&)>> callers_;
 };
 
 }  // namespace vantaro::shell

@@ -20,6 +20,12 @@ bool HasLocalPaths(const QMimeData* mime) {
 }  // namespace
 
 DropTarget::DropTarget(const char* name, QWidget* control, Handler handler)
+    : DropTarget(name, control, [handler = std::move(handler)](const QStringList& paths) {
+          if (!handler) return;
+          for (const QString& path : paths) handler(path);
+      }) {}
+
+DropTarget::DropTarget(const char* name, QWidget* control, DropHandler handler)
     : QObject(control), handler_(std::move(handler)) {
     setObjectName(QString::fromUtf8(name));
     QWidget* receiver = control;
@@ -42,9 +48,11 @@ bool DropTarget::eventFilter(QObject* watched, QEvent* event) {
             auto* drop = static_cast<QDropEvent*>(event);
             if (!HasLocalPaths(drop->mimeData())) return false;
             drop->acceptProposedAction();
+            QStringList paths;
             for (const QUrl& url : drop->mimeData()->urls()) {
-                if (url.isLocalFile() && handler_) handler_(url.toLocalFile());
+                if (url.isLocalFile()) paths << url.toLocalFile();
             }
+            if (handler_) handler_(paths);
             return true;
         }
         default:

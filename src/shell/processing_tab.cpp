@@ -96,7 +96,12 @@ ProcessingTab::ProcessingTab(core::ProcessingContext& context, QWidget* parent)
             }
         });
     });
-    new DropTarget("拖放对象1", list, [this](const QString& path) { AddAsDropped(path); });
+    // The whole drop as one request: its paths are listed as drops one after another, and the
+    // missing ones are said once.
+    new DropTarget("拖放对象1", list, DropTarget::DropHandler([this](const QStringList& paths) {
+                       AddAllAsDropped(paths,
+                                       [this](const QStringList& missing) { SayMissing(missing); });
+                   }));
 }
 
 void ProcessingTab::BuildHiddenPages() {
@@ -120,6 +125,29 @@ void ProcessingTab::AddAsDropped(const QString& path) {
 void ProcessingTab::AddAllAsDropped(const QStringList& paths,
                                     std::function<void(const QStringList& missing)> missing) {
     dropImport->Replace(paths, std::move(missing));
+}
+
+void ProcessingTab::Append(const QStringList& paths) {
+    dropImport->Append(paths, [this](const std::string& error) {
+        if (!error.empty()) ShowNotice(this, {error, core::NoticeIcon::Warning});
+    });
+}
+
+void ProcessingTab::SayMissing(const QStringList& missing) {
+    if (missing.isEmpty()) return;
+    QString text;
+    if (missing.size() == 1) {
+        text = Shown(QStringLiteral("找不到：")) + QDir::toNativeSeparators(missing.front());
+    } else {
+        // A long drop names its first paths; the count says how many there were.
+        constexpr int kNamed = 10;
+        text = Shown(QStringLiteral("找不到这 %1 个路径：")).arg(missing.size());
+        for (int i = 0; i < missing.size() && i < kNamed; ++i) {
+            text += QLatin1Char('\n') + QDir::toNativeSeparators(missing[i]);
+        }
+        if (missing.size() > kNamed) text += QStringLiteral("\n…");
+    }
+    ShowNotice(this, {text.toStdString(), core::NoticeIcon::Warning});
 }
 
 core::ListingOptions ProcessingTab::ListingChoice() const {

@@ -45,9 +45,16 @@ class ProcessingTab : public QWidget {
     // their paths the same way. The listing runs off the GUI thread (DropImportWorker).
     void AddAsDropped(const QString& path);
     // Each path as a drop, in turn, so the last one that exists decides the rows; `missing` gets
-    // the paths that are not there.
+    // the paths that are not there. A drop of several paths on the list goes this way, and says
+    // the missing ones in one notice.
     void AddAllAsDropped(const QStringList& paths,
                          std::function<void(const QStringList& missing)> missing = {});
+    // "追加": the rows of these paths after the list's, in order with the drops asked before; a
+    // folder that cannot be listed is said in a notice.
+    void Append(const QStringList& paths);
+    // One notice for all the paths of a drop or a hand-off that are not there, with their count:
+    // a drop of many files is answered once, not once a file.
+    void SayMissing(const QStringList& missing);
     DropImportWorker* dropImport;
     core::ProcessingContext& Context() const { return context_; }
     // How a folder is listed now: the choice of 软件设置.

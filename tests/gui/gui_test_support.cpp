@@ -31,7 +31,7 @@ bool WaitFor(const std::function<bool()>& condition) {
     return QTest::qWaitFor(condition, 60000);
 }
 
-void DropPaths(QWidget* target, const QStringList& paths) {
+void DropPaths(QWidget* target, const QStringList& paths, bool waitForListing) {
     QMimeData mime;
     QList<QUrl> urls;
     for (const QString& path : paths) urls.push_back(QUrl::fromLocalFile(path));
@@ -43,6 +43,24 @@ void DropPaths(QWidget* target, const QStringList& paths) {
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     ASSERT_TRUE(drop.isAccepted());
+    if (waitForListing) {
+        ASSERT_TRUE(WaitForListing(target->window()));
+    }
+}
+
+bool WaitForListing(QWidget* window) {
+    // Found by name and asked through its property: this library does not link the window's.
+    const auto imports = window->findChildren<QObject*>(QStringLiteral("列表导入"));
+    const bool idle = WaitFor([&] {
+        for (QObject* import : imports) {
+            if (!import->property("idle").toBool()) return false;
+        }
+        return true;
+    });
+    // The rows' model takes up the change in the same turn as the answer; what the answer set
+    // off (a notice, the status line) comes after it.
+    QApplication::processEvents();
+    return idle;
 }
 
 QMessageBox* OpenNotice() {

@@ -19,8 +19,12 @@ QApplication& GuiApp();
 // Waits for the condition while the event loop runs; the bound only ends a hung test.
 bool WaitFor(const std::function<bool()>& condition);
 
-// A real drag and drop of local paths onto a widget; both events must be accepted.
-void DropPaths(QWidget* target, const QStringList& paths);
+// A real drag and drop of local paths onto a widget; both events must be accepted. Returns once
+// the window has listed what the drop asked for (WaitForListing), unless told not to wait.
+void DropPaths(QWidget* target, const QStringList& paths, bool waitForListing = true);
+// Waits until the window's list has served and answered every path it was asked to list: the
+// listing runs off the GUI thread, and its rows come in later.
+bool WaitForListing(QWidget* window);
 
 // The message box on screen, or null.
 QMessageBox* OpenNotice();

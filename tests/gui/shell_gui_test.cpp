@@ -11,7 +11,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,9 +21,11 @@
 
 #include "core/processing_context.h"
 #include "gui_test_support.h"
+#include "shell/add_work.h"
 #include "shell/batch_progress_view.h"
 #include "shell/controls.h"
 #include "shell/desktop.h"
+#include "shell/drop_import_worker.h"
 #include "shell/main_window.h"
 #include "test_support.h"
 
@@ -196,6 +200,134 @@ TEST_F(ShellTest, PathsGivenTogetherListTheLastOneThatIsThereAndNameTheMissing) 
     ASSERT_TRUE(WaitFor([&] { return told; }));
     ProcessEvents();
     EXPECT_EQ(model->rowCount(), 2);
+}
+
+// Holds the listing thread at one round of its listings until the test lets it go (a bound only
+// ends a broken test).
+class ListingGate {
+  public:
+    explicit ListingGate(int round) : round_(round) {}
+    std::function<void()> Hook() {
+        return [this] {
+            if (rounds_++ != round_) return;
+            std::unique_lock lock(mutex_);
+            held_ = true;
+            changed_.wait_for(lock, std::chrono::minutes(1), [&] { return open_; });
+        };
+    }
+    bool Held() {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+    void Open() {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+    ~ListingGate() { Open(); }
+
+  private:
+    const int round_;
+    int rounds_ = 0;  // the listing thread's own
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool open_ = false;
+};
+
+// A folder of many files replaced and, at once, files appended: the GUI thread hands both over
+// and goes on answering while the folder is listed, the answers come back later, never inside the
+// call that asked, and the append lands after the folder's rows, each file once.
+TEST_F(ShellTest, AnAppendAskedWhileAFolderIsListedLandsAfterItsRows) {
+    constexpr int kFiles = 20000;
+    test::TempDir big;
+    for (int i = 0; i < kFiles; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "v%05d.mp4", i);
+        std::ofstream(big / name);
+    }
+    test::TempDir more;
+    for (const char* name : {"c.mkv", "d.mp4"}) Touch(more / name);
+    DropImportWorker& worker = *window->processing->dropImport;
+    ListingGate held(1);
+    worker.beforeListing = held.Hook();
+
+    // An answer comes back by the event loop, even one the thread has at once.
+    bool asking = true;
+    bool answeredInside = false;
+    bool answered = false;
+    worker.Replace({QString::fromStdString(more / "gone.mp4")}, [&](const QStringList&) {
+        answeredInside = asking;
+        answered = true;
+    });
+    asking = false;
+    ASSERT_TRUE(WaitFor([&] { return answered; }));
+    EXPECT_FALSE(answeredInside);
+
+    DropPaths(list->viewport(), {QString::fromStdString(big.Path().string())}, false);
+    ASSERT_TRUE(WaitFor([&] { return held.Held(); }));
+    // The thread is held in the folder's listing: "追加文件夹…" and "追加文件…" are taken, one
+    // file twice and one on the folder's list, and the GUI thread answers a zero timer before
+    // the thread has listed anything.
+    AddWork& add = *window->addWork;
+    add.choose.folder = [&](QWidget*, const QString&) {
+        return QString::fromStdString(more.Path().string());
+    };
+    add.appendFolder->trigger();
+    add.choose.files = [&](QWidget*, const QString&) {
+        return QStringList{QString::fromStdString(big / "v00000.mp4"),
+                           QString::fromStdString(more / "c.mkv")};
+    };
+    add.appendFiles->trigger();
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    ASSERT_TRUE(WaitFor([&] { return ticked; }));
+    EXPECT_FALSE(worker.Idle());
+    EXPECT_EQ(model->rowCount(), 0);
+
+    held.Open();
+    ASSERT_TRUE(test::WaitForListing(window));
+    ASSERT_EQ(model->rowCount(), kFiles + 2);
+    EXPECT_EQ(test::Cell(model, 0, 2), "v00000.mp4");
+    EXPECT_EQ(test::Cell(model, kFiles - 1, 2), "v19999.mp4");
+    EXPECT_EQ(test::Cell(model, kFiles, 2), "d.mp4");
+    EXPECT_EQ(test::Cell(model, kFiles + 1, 2), "c.mkv");
+    EXPECT_EQ(test::Cell(model, kFiles + 1, 0), QString::number(kFiles + 2));
+    EXPECT_EQ(test::OpenNotice(), nullptr);
+}
+
+// A drop or a hand-off of many paths that are not there says so once, with their count.
+TEST_F(ShellTest, ManyMissingPathsAreSaidInOneNotice) {
+    test::TempDir videos;
+    Touch(videos / "a.mp4");
+    QStringList paths = {QString::fromStdString(videos / "a.mp4")};
+    for (const char* name : {"x.mp4", "y.mp4", "z.mkv"}) {
+        paths << QString::fromStdString(videos / (std::string("gone/") + name));
+    }
+    const std::function<void()> ways[] = {
+        [&] { DropPaths(list->viewport(), paths); },
+        [&] {
+            desktop->Open(paths);
+            ASSERT_TRUE(test::WaitForListing(window));
+        },
+    };
+    for (const auto& way : ways) {
+        way();
+        QList<QMessageBox*> boxes;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible()) boxes << box;
+        }
+        ASSERT_EQ(boxes.size(), 1);
+        const QString text = boxes.front()->text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("找不到这 3 个路径："))) << text.toStdString();
+        for (int i = 1; i < paths.size(); ++i) EXPECT_TRUE(text.contains(paths[i])) << i;
+        EXPECT_EQ(model->rowCount(), 1);
+        test::CloseNotices();
+        ProcessEvents();
+    }
 }
 
 TEST_F(ShellTest, ConversionFromTheWindowCompletesEveryRow) {

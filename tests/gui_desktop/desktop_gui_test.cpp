@@ -68,9 +68,9 @@ class DesktopTest : public ::testing::Test {
         EXPECT_NE(control, nullptr) << name;
         return control;
     }
-    // The list's rows as the view shows them, once its queued change notices have arrived.
+    // The list's rows as the view shows them, once what it was asked to list is there.
     QStringList Names() const {
-        QApplication::processEvents();
+        EXPECT_TRUE(test::WaitForListing(window));
         QStringList names;
         for (int row = 0; row < model->rowCount(); ++row) names << Cell(model, row, 2);
         return names;
@@ -560,6 +560,7 @@ TEST_F(DesktopTest, ClosingWhileABatchRunsAsksFirst) {
     test::TempDir videos;
     Touch(videos / "a.mp4");
     desktop->Open({Q(videos / "a.mp4")});
+    ASSERT_EQ(Names(), QStringList{"a.mp4"});
     QStringList asked;
     bool answer = false;
     window->ask = [&](const QString& question) {

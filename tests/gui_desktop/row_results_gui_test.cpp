@@ -95,7 +95,7 @@ class RowResultsTest : public ::testing::Test {
         return window->findChild<QLabel*>(QStringLiteral("批处理进度"))->text();
     }
     QStringList Names() const {
-        QApplication::processEvents();
+        EXPECT_TRUE(test::WaitForListing(window));
         QStringList names;
         for (int row = 0; row < model->rowCount(); ++row) names << test::Cell(model, row, 2);
         return names;
@@ -186,6 +186,7 @@ TEST_F(RowResultsTest, RetryRunsOnlyWhatFailedAndEachRowShowsItsResult) {
     test::ScopedEnvironment tool("VANTARO_FFMPEG", test::Ffmpeg());
     MakeClips();
     desktop->Open({Q(videos.Path().string())});
+    ASSERT_EQ(Names(), (QStringList{"a.mp4", "b.mp4", "c.mp4"}));
     StartEffects();
     StopRowTwoAtWork();
     WaitForTheEnd();
@@ -294,6 +295,7 @@ TEST_F(RowResultsTest, TheNewCommandsAndFiguresReadInEnglish) {
         {"追加文件夹…", "Append folder…"},
         {"重试失败的行", "Retry failed rows"},
         {"打开所在位置", "Show result in folder"},
+        {"找不到这 %1 个路径：", "These %1 paths were not found:"},
     };
     for (const Case& c : cases) EXPECT_EQ(Shown(QString::fromUtf8(c.source)), c.english);
     EXPECT_EQ(ShownMessage(QStringLiteral("2 完成, 0 失败, 1 已停止, 3 未开始")),

@@ -75,6 +75,8 @@ class PagesTest : public ::testing::Test {
         window->show();
         ASSERT_TRUE(test::MakeClip(videos / "clip.mp4", 2, 320, 240, true));
         DropPath(window->processing->list->viewport(), videos.Path().string());
+        // The folder is listed off the GUI thread; its rows come in with the answer.
+        ASSERT_TRUE(WaitFor([&] { return window->processing->dropImport->Idle(); }));
         Find<QLineEdit>("编辑框_下载路径")->setText(QString::fromStdString(out.Path().string()));
         ASSERT_EQ(Context().list.RowCount(), 1);
     }
