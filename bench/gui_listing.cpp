@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench_util.h"
+#include "platform/spare_memory.h"
 #include "shell/desktop.h"
 #include "shell/main_window.h"
 
@@ -81,6 +82,8 @@ double LongestGapMs(const std::function<void()>& work, const std::function<bool(
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the window program does before its threads start.
+    platform::UseOneHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int files = argc > 1 ? std::atoi(argv[1]) : 100000;

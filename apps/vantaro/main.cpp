@@ -7,6 +7,7 @@
 #include "platform/file_path.h"
 #include "platform/program_start.h"
 #include "platform/run_directory.h"
+#include "platform/spare_memory.h"
 #include "shell/command_line.h"
 #include "shell/desktop.h"
 #include "shell/display_check.h"
@@ -75,6 +76,8 @@ bool HasUnknownOption(const std::vector<char*>& arguments) {
 int main(int argc, char** argv) {
     // A tool or shell that has gone away must show up as a failed write, not end the program.
     vantaro::platform::StartProgram(argc, argv);
+    // Before any thread: a cleared list's memory goes back whole only from the one heap.
+    vantaro::platform::UseOneHeap();
     QCoreApplication::setApplicationName(QStringLiteral("vantaro"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTARO_VERSION));
     if (auto exitCode = vantaro::shell::AnswerInformationRequest(argc, argv)) return *exitCode;

@@ -18,4 +18,10 @@ void ReturnSpareMemory() {
 #endif
 }
 
+void UseOneHeap() {
+#if defined(__GLIBC__)
+    ::mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 }  // namespace vantaro::platform
