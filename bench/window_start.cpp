@@ -21,10 +21,10 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -238,9 +238,8 @@ void ReadProbe(const fs::path& errors, Sample& sample) {
 
 // The steady clock's time in nanoseconds, as the probe reads it.
 std::string SteadyNanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::to_string(static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::to_string(std::chrono::nanoseconds(now).count());
 }
 
 std::string LoadAverage() {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWindow>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,10 +13,14 @@ namespace vantaro::shell {
 
 namespace {
 
-double Milliseconds(clockid_t clock, double since) {
-    timespec now{};
-    ::clock_gettime(clock, &now);
-    return (static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec) - since) / 1e6;
+double MillisecondsSince(double steadyNs) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return (static_cast<double>(std::chrono::nanoseconds(now).count()) - steadyNs) / 1e6;
+}
+
+// The processor time of all the program's threads so far.
+double ProcessorMilliseconds() {
+    return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
 }
 
 // Watches every object's events until a top-level window is first exposed: the program's own
@@ -39,8 +44,7 @@ class FirstMapProbe final : public QObject {
   private:
     void Report() {
         std::fprintf(stderr, "first map: %.1f ms after exec, %.1f ms of processor time\n",
-                     Milliseconds(CLOCK_MONOTONIC, spawnedNs_),
-                     Milliseconds(CLOCK_PROCESS_CPUTIME_ID, 0));
+                     MillisecondsSince(spawnedNs_), ProcessorMilliseconds());
         std::fflush(stderr);
         if (quit_) std::_Exit(0);
         deleteLater();
