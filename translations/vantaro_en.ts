@@ -1570,6 +1570,14 @@ every second at first and every --poll-max S (30) seconds at most).
         <translation>print every row's input, planned outputs and argument vectors; write nothing</translation>
     </message>
     <message>
+        <source>只列出各行的地址、计划的输出文件和参数，不下载、不写任何东西</source>
+        <translation>print every row's address, planned output file and argument vector; download and write nothing</translation>
+    </message>
+    <message>
+        <source>原因：</source>
+        <translation>Reason: </translation>
+    </message>
+    <message>
         <source>每行结束时在 FILE 中写一行，以制表符分隔：行、输入、输出、状态、退出码、秒数、原因</source>
         <translation>one tab-separated line per row in FILE as it ends: row, input, outputs, status, exit code, seconds, reason</translation>
     </message>
@@ -1894,6 +1902,38 @@ every second at first and every --poll-max S (30) seconds at most).
         <translation>Cannot write the progress file: </translation>
     </message>
     <message>
+        <source>它是这一批处理的输入</source>
+        <translation>it is an input of this batch</translation>
+    </message>
+    <message>
+        <source>它是这一批处理计划的输出</source>
+        <translation>it is a planned output of this batch</translation>
+    </message>
+    <message>
+        <source>它是这一批处理读取的文件</source>
+        <translation>it is a file this batch reads</translation>
+    </message>
+    <message>
+        <source>它是批处理日志</source>
+        <translation>it is a batch journal</translation>
+    </message>
+    <message>
+        <source>它在批处理日志的文件夹中</source>
+        <translation>it is in the folder of the batch journals</translation>
+    </message>
+    <message>
+        <source>它是一个文件夹</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>它不是普通文件、FIFO 或终端</source>
+        <translation>it is not a regular file, a FIFO or a terminal</translation>
+    </message>
+    <message>
+        <source>它也是进度文件</source>
+        <translation>it is also the progress file</translation>
+    </message>
+    <message>
         <source>输出已经存在：</source>
         <translation>The output exists already: </translation>
     </message>
@@ -1916,6 +1956,10 @@ every second at first and every --poll-max S (30) seconds at most).
     <message>
         <source>可继续</source>
         <translation>resumable</translation>
+    </message>
+    <message>
+        <source>无法继续</source>
+        <translation>not resumable</translation>
     </message>
     <message>
         <source>日志</source>

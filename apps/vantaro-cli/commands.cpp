@@ -12,6 +12,7 @@
 #include "cluster_submit.h"
 #include "core/processing_batch.h"
 #include "core/test_pause.h"
+#include "follow_file_check.h"
 #include "journal_session.h"
 #include "operations/segmented_encode.h"
 #include "platform/process.h"
@@ -164,9 +165,13 @@ std::optional<ReportOptions> ReportOptionsFrom(const CliArguments& options, std:
 }
 
 int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker,
-                      const ReportOptions& report) {
+                      const ReportOptions& report, const std::vector<std::string>& otherInputs) {
     if (auto submitted = SubmitIfRequested(context, report.json)) return *submitted;
     auto& processing = context.processing;
+    if (auto refusal = CheckFollowFiles(report, processing, otherInputs,
+                                        journal_session::ResumedJournalPath())) {
+        return Refuse(*refusal);
+    }
     BatchFollow follow(processing, report);
     if (auto refusal = follow.Open()) return Refuse(*refusal);
     core::PauseForTest("planning");

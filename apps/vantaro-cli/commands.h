@@ -71,9 +71,11 @@ int Refuse(const core::Notice& notice);
 
 // Runs the batch over every row of the list, `jobs` rows at once (0: one per core), follows it on
 // stderr, waits for its end, prints the rows (a table, or JSON when asked) and returns the exit
-// code for them.
+// code for them. `otherInputs`: what every row reads besides its video, which no log of the
+// batch may be written on.
 int RunBatchAndReport(CliContext& context, core::BatchRunner::Worker worker,
-                      const ReportOptions& report);
+                      const ReportOptions& report,
+                      const std::vector<std::string>& otherInputs = {});
 
 // --dry-run: prints every row's input, its planned outputs and the argument vectors that would
 // run, after the one planner named them; creates, writes and removes nothing.
@@ -88,6 +90,9 @@ std::optional<int> JobsOption(const CliArguments& options);
 // the default for that kind of row (core::DefaultRowsAtOnce).
 int RowsAtOnceFor(const std::optional<std::string>& jobs, core::RowWork work);
 inline constexpr const char* kJobsRefusal = "--jobs 取一个整数：同时处理的行数（0 = 处理器核心数）";
+
+// The index of convert's --format value (mp4, flv, mkv or ts, in any case); -1 for any other.
+int ConversionFormatIndex(std::string format);
 
 int RunConvert(const std::vector<std::string>& args);
 int RunDownload(const std::vector<std::string>& args);

@@ -13,9 +13,7 @@
 
 namespace vantaro::cli {
 
-namespace {
-
-int FormatIndex(std::string format) {
+int ConversionFormatIndex(std::string format) {
     std::transform(format.begin(), format.end(), format.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     static const char* kFormats[] = {"mp4", "flv", "mkv", "ts"};
@@ -24,8 +22,6 @@ int FormatIndex(std::string format) {
     }
     return -1;
 }
-
-}  // namespace
 
 int RunConvert(const std::vector<std::string>& args) {
     CliArguments options(args, "convert");
@@ -37,7 +33,7 @@ int RunConvert(const std::vector<std::string>& args) {
     const auto report = ReportOptionsFrom(options, &reportRefusal, core::RowWork::kRemux);
     if (!report) return Refuse(reportRefusal);
     const bool dryRun = options.Has("dry-run");
-    const int formatIndex = FormatIndex(options.ValueOr("format", "mp4"));
+    const int formatIndex = ConversionFormatIndex(options.ValueOr("format", "mp4"));
     if (formatIndex < 0) {
         return Refuse("--format 只能是 mp4、flv、mkv 或 ts：" + options.ValueOr("format", ""));
     }

@@ -7,9 +7,11 @@
 #include "commands.h"
 #include "core/control_values.h"
 #include "core/paths.h"
+#include "core/tool_runner.h"
 #include "core/utf8_text.h"
 #include "download/download_folder.h"
 #include "download/download_list.h"
+#include "download/download_plan.h"
 #include "download/download_runner.h"
 #include "download/download_scheduler.h"
 #include "download/task_list_import.h"
@@ -26,7 +28,7 @@ namespace vantaro::cli {
 namespace {
 
 constexpr const char* kDownloadUsage =
-    "usage: vantaro-cli download [--threads N] [--save DIR] [--json] TASKLIST";
+    "usage: vantaro-cli download [--threads N] [--save DIR] [--json] [--dry-run] TASKLIST";
 
 // The log box's line ends as a terminal wants them, and text that is not UTF-8 shown as U+FFFD.
 std::string TerminalText(const std::string& text) {
@@ -83,6 +85,54 @@ void WriteReport(std::ostream& out, const std::vector<download::DownloadTask>& r
     }
 }
 
+// --dry-run: what each row would fetch and where the planner would write it, with the tool's
+// argument vector; nothing is fetched, made or written.
+int PrintDownloadDryRun(const download::DownloadList& list,
+                        const download::DownloadSettings& settings, bool json) {
+    const int first = download::FirstRowToStart(list);
+    const auto plan = first < 0 ? std::vector<core::RowOutputs>{}
+                                : download::PlanDownloads(list, first, settings.saveFolder);
+    if (json) std::cout << "{\"dry_run\":true,\"rows\":[";
+    for (int row = first; row >= 0 && (row == first || download::ChainGoesOnWith(list, row));
+         ++row) {
+        const auto index = static_cast<std::size_t>(row - first);
+        if (index >= plan.size()) break;
+        const std::string address = list.Cell(row, download::kAddress);
+        // The name's refusal is a line of the log: its line ends go.
+        std::string refusal = TerminalText(download::NameRefusal(list.Cell(row, download::kName)));
+        while (!refusal.empty() && refusal.back() == '\n') refusal.pop_back();
+        if (refusal.empty() && !download::IsWebAddress(address) &&
+            !download::IsLocalPlaylist(address)) {
+            refusal = "不支持的地址";
+        }
+        std::vector<std::string> outputs;
+        std::vector<std::string> argv;
+        if (refusal.empty() && !plan[index].paths.empty()) {
+            outputs.push_back(plan[index].paths.front());
+            argv = download::DownloadCommand(settings, address, outputs.front());
+        }
+        if (json) {
+            std::cout << (index ? "," : "") << "{\"row\":" << row + 1
+                      << ",\"input\":" << JsonString(address)
+                      << ",\"outputs\":" << JsonStrings(outputs) << ",\"argv\":["
+                      << (argv.empty() ? std::string() : JsonStrings(argv)) << "],\"reason\":"
+                      << (refusal.empty() ? std::string("null") : JsonString(refusal)) << "}";
+            continue;
+        }
+        std::cout << "[" << list.Cell(row, download::kSerial) << "] " << TerminalText(address)
+                  << "\n";
+        for (const auto& path : outputs) std::cout << "    -> " << path << "\n";
+        if (!argv.empty()) std::cout << "    $ " << core::DisplayCommand(argv) << "\n";
+        if (!refusal.empty()) std::cout << "    " << Shown("原因：") << Shown(refusal) << "\n";
+    }
+    if (json) {
+        std::cout << "]}\n";
+    } else {
+        std::cerr << Shown("只是预演：没有创建、写入或删除任何东西。") << "\n";
+    }
+    return kExitAllDone;
+}
+
 }  // namespace
 
 int RunDownload(const std::vector<std::string>& args) {
@@ -90,6 +140,7 @@ int RunDownload(const std::vector<std::string>& args) {
     if (!options.Error().empty()) return Refuse(options.Error());
     if (options.Positional().size() != 1) return Refuse(kDownloadUsage);
 
+    const bool dryRun = options.Has("dry-run");
     const std::string runDirectory = platform::RunDirectory();
     const std::string taskList = options.Positional()[0];
     if (!std::ifstream(platform::FilePath(taskList), std::ios::binary) ||
@@ -101,6 +152,8 @@ int RunDownload(const std::vector<std::string>& args) {
         saveFolder = core::JoinPath(core::AbsolutePath(*save), "");
         if (!std::filesystem::is_directory(platform::FilePath(saveFolder)))
             return Refuse("保存路径不存在：" + *save);
+    } else if (dryRun) {
+        saveFolder = download::DownloadFolder(runDirectory);
     } else {
         saveFolder = download::PrepareDownloadFolder(runDirectory);
     }
@@ -112,6 +165,13 @@ int RunDownload(const std::vector<std::string>& args) {
     download::DownloadScheduler scheduler;
     for (const auto& note : download::ImportTaskList(list, scheduler, taskList, true).notes) {
         std::cerr << TerminalText(note) << std::flush;
+    }
+    if (dryRun) {
+        download::DownloadSettings settings;
+        settings.toolPath = tool.path;
+        settings.threads = options.ValueOr("threads", std::string(download::kDefaultThreads));
+        settings.saveFolder = saveFolder;
+        return PrintDownloadDryRun(list, settings, options.Has("json"));
     }
     core::ControlValues controls;
     controls.Set(download::kThreadsControl,

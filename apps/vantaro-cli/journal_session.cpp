@@ -50,6 +50,11 @@ void Resume(std::unique_ptr<core::BatchJournal> journal) {
     Current().resumed = true;
 }
 
+std::string ResumedJournalPath() {
+    const Session& session = Current();
+    return session.resumed && session.journal ? session.journal->Path() : std::string();
+}
+
 std::optional<std::vector<core::ProcessingTask>> ResumedRows() {
     const Session& session = Current();
     if (!session.resumed || !session.journal->Earlier().planned) return std::nullopt;

@@ -24,6 +24,8 @@ bool Journalled(std::string_view command);
 void Begin(const std::string& command, const std::vector<std::string>& args);
 // A resume: the batch goes on in this journal (reopened and locked by the caller).
 void Resume(std::unique_ptr<core::BatchJournal> journal);
+// The path of the journal a resumed batch goes on with; empty for a new batch.
+std::string ResumedJournalPath();
 // The processing list of a resumed batch that had been planned; nothing otherwise.
 std::optional<std::vector<core::ProcessingTask>> ResumedRows();
 // Just before the batch starts, its plan made: makes the journal and writes the plan to it (a

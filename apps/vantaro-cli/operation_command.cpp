@@ -64,7 +64,8 @@ int OperationCommand::Run(const operations::BatchOutputs& outputs,
     if (preparation.refusal) return Refuse(*preparation.refusal);
     std::string refusal;
     return RunBatchAndReport(context_, std::move(worker),
-                             *ReportOptionsFrom(options_, &refusal, core::RowWork::kEncode));
+                             *ReportOptionsFrom(options_, &refusal, core::RowWork::kEncode),
+                             outputs.otherInputs);
 }
 
 }  // namespace vantaro::cli

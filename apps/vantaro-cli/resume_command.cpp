@@ -8,6 +8,7 @@
 #include "core/batch_journal.h"
 #include "core/journal_resume.h"
 #include "core/paths.h"
+#include "journal_check.h"
 #include "journal_session.h"
 #include "platform/file_path.h"
 #include "row_report.h"
@@ -27,6 +28,7 @@ void SaySkipped(const std::string& path, const std::string& why) {
 
 int ListJournals(const std::string& folder, bool json) {
     std::vector<std::vector<std::string>> lines;
+    std::vector<std::string> reasons;
     std::string objects;
     for (const auto& path : core::ListJournals(folder)) {
         std::string reason;
@@ -38,21 +40,25 @@ int ListJournals(const std::string& folder, bool json) {
         if (!contents->hasBatch) continue;
         const int rows = static_cast<int>(contents->rows.size());
         const int done = contents->RowsDone();
-        // A journal without a plan (stopped before its batch was planned) has nothing to go on
-        // with.
+        // Shown as resumable only when a resume would go on with it: a journal is outside input,
+        // and one that points outside its batch or contradicts itself is refused there.
         const bool busy = core::JournalBusy(path);
-        const char* state = !contents->planned ? "无法继续" : busy ? "运行中" : "可继续";
-        const char* code = !contents->planned ? "not_resumable" : busy ? "running" : "resumable";
+        const std::string refusal = busy ? std::string() : ResumeRefusal(*contents, path);
+        const char* state = busy ? "运行中" : !refusal.empty() ? "无法继续" : "可继续";
+        const char* code = busy ? "running" : !refusal.empty() ? "not_resumable" : "resumable";
         lines.push_back({path, contents->batch.command,
                          contents->planned ? std::to_string(rows) : "?", std::to_string(done),
                          contents->planned ? std::to_string(rows - done) : "?", Shown(state)});
+        if (!refusal.empty()) reasons.push_back(Shown(refusal));
         const auto count = [&](int n) {
             return contents->planned ? std::to_string(n) : std::string("null");
         };
         objects += std::string(objects.empty() ? "" : ",") + "{\"journal\":" + JsonString(path) +
                    ",\"command\":" + JsonString(contents->batch.command) +
                    ",\"rows\":" + count(rows) + ",\"done\":" + std::to_string(done) +
-                   ",\"not_done\":" + count(rows - done) + ",\"status\":\"" + code + "\"}";
+                   ",\"not_done\":" + count(rows - done) + ",\"status\":\"" + code + "\"" +
+                   ",\"reason\":" + (refusal.empty() ? std::string("null") : JsonString(refusal)) +
+                   "}";
     }
     if (json) {
         std::cout << "{\"journals\":[" << objects << "]}\n";
@@ -63,6 +69,7 @@ int ListJournals(const std::string& folder, bool json) {
         headers.push_back(Shown(header));
     }
     WriteTextTable(std::cout, headers, lines);
+    for (const auto& reason : reasons) std::cout << reason << "\n";
     return 0;
 }
 
@@ -79,6 +86,9 @@ std::string NewestResumable(const std::string& folder) {
             SaySkipped(path, "不是批处理日志");
         } else if (!contents->planned) {
             SaySkipped(path, "没有计划");
+        } else if (const std::string refusal = ResumeRefusal(*contents, path); !refusal.empty()) {
+            // The refusal says its own reason, and names the journal where a line of it is.
+            std::cerr << Shown("跳过批处理日志：" + path) << "\n" << Shown(refusal) << "\n";
         } else {
             return path;
         }

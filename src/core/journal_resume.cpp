@@ -90,8 +90,13 @@ bool NameOfTheSameOutput(const std::string& path, const std::string& planned) {
     return bare == planned || path == plannedBare || bare == plannedBare;
 }
 
-std::string ResumePlan(const JournalContents& journal, const std::string& journalPath,
-                       std::vector<RowOutputs>& plan, const FileIdLookup& lookup) {
+namespace {
+
+// The checks of a resume, and every file the journal says a row wrote, by its row: its commits
+// and its end's outputs (in `written`, when the journal passes).
+std::string CheckedWrittenFiles(const JournalContents& journal, const std::string& journalPath,
+                                const std::vector<RowOutputs>& plan,
+                                std::vector<std::vector<const JournalOutput*>>& written) {
     if (!journal.planned) return "批处理日志中没有计划，无法继续：" + journalPath;
     if (!journal.faults.empty()) {
         const auto& [line, what] = journal.faults.front();
@@ -112,8 +117,7 @@ std::string ResumePlan(const JournalContents& journal, const std::string& journa
             }
         }
     }
-    // Every file the journal says a row wrote, by its row: its commits and its end's outputs.
-    std::vector<std::vector<const JournalOutput*>> written(plan.size());
+    written.assign(plan.size(), {});
     auto check = [&](int row, int line, const JournalOutput& output) -> std::string {
         if (static_cast<std::size_t>(row) >= plan.size()) {
             return LineRefused(journalPath, line, std::to_string(row), "批处理没有这一行");
@@ -138,6 +142,23 @@ std::string ResumePlan(const JournalContents& journal, const std::string& journa
         for (const auto& output : end.outputs) {
             if (auto refusal = check(row, end.line, output); !refusal.empty()) return refusal;
         }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string CheckJournalAgainstPlan(const JournalContents& journal, const std::string& journalPath,
+                                    const std::vector<RowOutputs>& plan) {
+    std::vector<std::vector<const JournalOutput*>> written;
+    return CheckedWrittenFiles(journal, journalPath, plan, written);
+}
+
+std::string ResumePlan(const JournalContents& journal, const std::string& journalPath,
+                       std::vector<RowOutputs>& plan, const FileIdLookup& lookup) {
+    std::vector<std::vector<const JournalOutput*>> written;
+    if (auto refusal = CheckedWrittenFiles(journal, journalPath, plan, written); !refusal.empty()) {
+        return refusal;
     }
     for (std::size_t r = 0; r < plan.size(); ++r) {
         RowOutputs& given = plan[r];

@@ -45,6 +45,12 @@ bool NameOfTheSameOutput(const std::string& path, const std::string& planned);
 std::string ResumePlan(const JournalContents& journal, const std::string& journalPath,
                        std::vector<RowOutputs>& plan, const FileIdLookup& lookup = LookUpFileId);
 
+// The checks of ResumePlan alone, which look at no file and change nothing: the text of the
+// refusal, or empty when a resume with this plan would go on. A list of journals shows a journal
+// as resumable only when this passes for the plan its batch would get.
+std::string CheckJournalAgainstPlan(const JournalContents& journal, const std::string& journalPath,
+                                    const std::vector<RowOutputs>& plan);
+
 // Removes the hidden files that the journal's earlier writers (processes ended by a kill or a
 // crash) left beside the outputs of its rows. Only names the staging of those very processes
 // gives (".…" with ".part-PID-" in it) are touched. Returns how many went.

@@ -8,6 +8,7 @@
 #include "download/download_folder.h"
 #include "download/download_list.h"
 #include "download/download_output.h"
+#include "download/download_plan.h"
 #include "download/download_scheduler.h"
 #include "platform/file_path.h"
 
@@ -64,16 +65,7 @@ void DownloadRunner::RunChain(int firstRow) {
     const std::string saveFolder = controls_.Text(kSaveFolderControl);
     // What a killed run left in the folder goes before anything is planned there.
     core::RemoveAbandonedTemporaryFiles(saveFolder.empty() ? "." : saveFolder);
-    std::vector<core::PlanRow> rows;
-    for (int row = firstRow; row < list_.RowCount(); ++row) {
-        const std::string name = list_.Cell(row, kName);
-        core::PlanRow planned{list_.Cell(row, kAddress), {}};
-        if (NameRefusal(name).empty()) planned.wanted.push_back(OutputPath(saveFolder, name));
-        rows.push_back(std::move(planned));
-    }
-    // The same planner as every batch: no two rows, and no row and a playlist read from a file,
-    // write one file.
-    const auto plan = core::PlanOutputs(std::move(rows), {});
+    const auto plan = PlanDownloads(list_, firstRow, saveFolder);
     for (int row = firstRow;; ++row) {
         scheduler_.SetCurrentRow(row);
         const auto index = static_cast<std::size_t>(row - firstRow);

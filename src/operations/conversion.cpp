@@ -43,6 +43,15 @@ bool VideoCarried(core::ProcessingContext& context, const std::string& tool, int
     return false;
 }
 
+bool NeedsCarriageCheck(const MediaInfo& media, const std::string& extension) {
+    const VideoStream* video = media.MainVideo();
+    if (!video || extension != ".ts") return false;
+    for (const char* carried : {"h264", "hevc", "mpeg1video", "mpeg2video"}) {
+        if (video->codec == carried) return false;
+    }
+    return true;
+}
+
 std::optional<std::string> OutputExtension(int formatIndex) {
     static constexpr const char* kExtensions[] = {".mp4", ".flv", ".mkv", ".ts"};
     if (formatIndex < 0 || formatIndex > 3) return std::nullopt;
@@ -107,9 +116,12 @@ core::BatchRunner::Worker ConversionWorker(core::ProcessingContext& context, std
             warnings.push_back(kRotationLostWarning);
         }
         core::StepOptions options;
-        options.inspect = [&](const std::string& output, std::string& reason) {
-            return VideoCarried(context, tool, row.row, *media, output, extension, reason);
-        };
+        // A third tool start per row only where the result can lack its video unsaid.
+        if (NeedsCarriageCheck(*media, extension)) {
+            options.inspect = [&](const std::string& output, std::string& reason) {
+                return VideoCarried(context, tool, row.row, *media, output, extension, reason);
+            };
+        }
         auto outcome = core::RunRowStepTo(
             context,
             BuildConversionCommand(tool, row.videoPath, row.outputRoot, row.stem, extension,

@@ -38,6 +38,14 @@ std::vector<std::string> BuildConversionCommand(const std::string& tool, const s
                                                 const std::string& extension,
                                                 const MediaInfo& media = {});
 
+// Whether a conversion of `media` into `extension` must look at its result for a video: only a
+// TS output can lose the video with the tool exiting 0. The MP4, Matroska and FLV muxers refuse a
+// codec they cannot carry, so the tool fails and says why; TS takes any codec it does not know as
+// a stream of private data, and only the codecs it carries as video (H.264, HEVC, MPEG-1 and
+// MPEG-2 video, whose every key frame repeats the headers that give the picture's size) are sure
+// to arrive as one. A source without video has nothing to lose.
+bool NeedsCarriageCheck(const MediaInfo& media, const std::string& extension);
+
 // Whether the converted file at `output` holds a video a player can show (a size above 0x0),
 // when `media`, its source, had one; otherwise false with a reason naming the codec and the
 // container. Probed on the context's runner for the row.

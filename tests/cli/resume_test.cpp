@@ -275,4 +275,97 @@ TEST_F(CliResume, AFifoOrAnEmptyJournalNeitherHangsNorHidesAnOlderOne) {
     EXPECT_TRUE(fs::exists(empty));
 }
 
+// A journal is outside input: `resume --list` shows one as resumable only when `resume` would go
+// on with it, and for every other says the same reason the resume gives.
+TEST(CliResumeList, AHostileOrInconsistentJournalIsListedAsNotResumableWithResumesReason) {
+    test::TempDir dir;
+    const std::string journals = dir / "state/Vantaro/batches";
+    fs::create_directories(journals);
+    fs::create_directories(dir / "videos");
+    std::ofstream(dir / "videos/a.mp4") << "a";
+    std::ofstream(dir / "victim.txt") << "someone's file";
+    const std::string planned = dir / "out/已转码/a.mp4";
+    struct Case {
+        const char* name;
+        std::string workingDirectory;
+        std::string plannedOutput;
+        std::string extraLine;
+        const char* status;
+        const char* reason;  // part of the refusal; empty for a journal that resumes
+    };
+    const core::JournalOutput victim{dir / "victim.txt", 14};
+    const Case cases[] = {
+        {"good", dir.Path().string(), planned, {}, "resumable", ""},
+        {"plan-outside",
+         dir.Path().string(),
+         dir / "victim.txt",
+         {},
+         "not_resumable",
+         "输出不是这一批处理会给的名字"},
+        {"commit-outside", dir.Path().string(), planned, core::CommitLine({0, victim}),
+         "not_resumable", "输出不是这一批处理会给的名字"},
+        {"end-outside", dir.Path().string(), planned,
+         core::RowEndLine({0, "完成", "", {}, {victim}}), "not_resumable",
+         "输出不是这一批处理会给的名字"},
+        {"row-out-of-range", dir.Path().string(), planned,
+         core::RowEndLine({7, "完成", "", {}, {}}), "not_resumable", "批处理没有这一行"},
+        {"no-folder", dir / "gone", planned, {}, "not_resumable", "无法进入批处理开始时的文件夹"},
+    };
+    std::map<std::string, const Case*> byPath;
+    for (const auto& c : cases) {
+        const std::string path = journals + "/20260101-000000-" + c.name + ".jsonl";
+        std::ofstream journal(path);
+        journal << core::BatchLine({"convert", {"--out", "out", "videos"}, c.workingDirectory}, 1)
+                << "\n"
+                << core::PlanLine("ffmpeg", {{dir / "videos/a.mp4", "a.mp4", 1, {c.plannedOutput}}})
+                << "\n";
+        if (!c.extraLine.empty()) journal << c.extraLine << "\n";
+        byPath[path] = &c;
+    }
+    const std::vector<std::string> env = {"env",
+                                          "LANGUAGE=",
+                                          "LC_ALL=",
+                                          "LC_MESSAGES=",
+                                          "LANG=zh_CN.UTF-8",
+                                          "XDG_STATE_HOME=" + dir / "state",
+                                          "VANTARO_FFMPEG=" + test::FakeTool(),
+                                          "timeout",
+                                          "30",
+                                          test::Cli()};
+    auto with = [&env](std::vector<std::string> args) {
+        args.insert(args.begin(), env.begin(), env.end());
+        return args;
+    };
+    const auto list = test::RunProgramStdout(with({"resume", "--list", "--json"}));
+    ASSERT_EQ(list.exitCode, 0) << list.output;
+    std::size_t seen = 0;
+    for (const auto& [path, c] : byPath) {
+        SCOPED_TRACE(c->name);
+        const auto at = list.output.find("{\"journal\":\"" + path + "\"");
+        ASSERT_NE(at, std::string::npos) << list.output;
+        const std::string entry = list.output.substr(at, list.output.find('}', at) - at);
+        EXPECT_NE(entry.find(std::string("\"status\":\"") + c->status + "\""), std::string::npos)
+            << entry;
+        if (*c->reason == '\0') {
+            EXPECT_NE(entry.find("\"reason\":null"), std::string::npos) << entry;
+            continue;
+        }
+        ++seen;
+        EXPECT_NE(entry.find(c->reason), std::string::npos) << entry;
+        // The resume itself refuses the journal for the same reason, and writes nothing.
+        const auto resumed = test::RunProgram(with({"resume", path}));
+        EXPECT_EQ(resumed.exitCode, 2) << resumed.output;
+        EXPECT_NE(resumed.output.find(c->reason), std::string::npos) << resumed.output;
+        EXPECT_EQ(test::ReadAll(dir / "victim.txt"), "someone's file");
+    }
+    EXPECT_EQ(seen, std::size(cases) - 1);
+    const auto table = test::RunProgramStdout(with({"resume", "--list"}));
+    EXPECT_NE(table.output.find("无法继续"), std::string::npos) << table.output;
+    EXPECT_NE(table.output.find("批处理没有这一行"), std::string::npos) << table.output;
+    std::vector<std::string> english = with({"resume", "--list"});
+    english[4] = "LANG=en_US.UTF-8";
+    const auto englishTable = test::RunProgramStdout(english);
+    EXPECT_NE(englishTable.output.find("not resumable"), std::string::npos) << englishTable.output;
+}
+
 }  // namespace vantaro

@@ -415,9 +415,9 @@ TEST_F(ShellTest, RowsSideBySideNeverRunMoreToolsThanTheSetting) {
         alive += line == "start" ? 1 : -1;
         most = std::max(most, alive);
     }
-    // Three runs a row, one after another: the look at its streams, the conversion, and the
-    // look at what the conversion wrote.
-    EXPECT_EQ(begun, 9);
+    // Two runs a row, one after another: the look at its streams and the conversion (an MP4
+    // output needs no look at what the conversion wrote: its muxer refuses what it cannot carry).
+    EXPECT_EQ(begun, 6);
     EXPECT_EQ(alive, 0);
     EXPECT_EQ(most, 2);
     // The batch as a whole: every row done, no time left, and the title is the window's own again.

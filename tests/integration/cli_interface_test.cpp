@@ -2,8 +2,12 @@
 // man page that name every option, JSON a script can read, English throughout in an English
 // locale, a terminal display that fits, and the batch tools' habits (dry run, job log, skip,
 // progress stream).
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -270,6 +274,40 @@ TEST(CliInterface, ADryRunPrintsThePlanAndTouchesNothing) {
     EXPECT_NE(run.output.find("$ "), std::string::npos) << run.output;
     EXPECT_FALSE(fs::exists(dir / "out"));
     EXPECT_FALSE(fs::exists(state));
+}
+
+// A download's dry run names every row's file as the planner would (a taken name numbered) and
+// reaches no server: the listening socket of its addresses never sees a connection.
+TEST(CliInterface, ADownloadDryRunPrintsThePlanAndFetchesNothing) {
+    test::TempDir dir;
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(server, 4), 0);
+    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    fs::create_directories(dir / "save");
+    { std::ofstream(dir / "save/first.mp4") << "mine"; }
+    {
+        std::ofstream(dir / "tasks.txt") << "first----" << url << "/a.m3u8\n"
+                                         << "first----" << url << "/b.m3u8\n";
+    }
+    auto run =
+        Cli(dir / "state", {"download", "--dry-run", "--save", dir / "save", dir / "tasks.txt"},
+            "en_US.UTF-8", test::FakeTool());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("-> " + dir / "save/first.mp4"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("-> " + dir / "save/first (2).mp4"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Dry run"), std::string::npos) << run.output;
+    EXPECT_LT(::accept(server, nullptr, nullptr), 0) << "the dry run connected to the server";
+    ::close(server);
+    EXPECT_EQ(test::FilesUnder(dir / "save").size(), 1u);
+    EXPECT_EQ(test::ReadAll(dir / "save/first.mp4"), "mine");
+    EXPECT_FALSE(fs::exists(dir / "state"));
 }
 
 TEST(CliInterface, SkipExistingLeavesAnOutputAloneAndTheJobLogAndProgressStreamTellEveryRow) {

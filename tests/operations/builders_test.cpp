@@ -201,6 +201,32 @@ std::string Added(Args written, const Args& actual) {
 
 }  // namespace
 
+// Only a TS output of a codec TS does not carry as video costs a look at the result.
+TEST(Builders, OnlyATsOutputOfACodecTsMayDropIsLookedAtAfterTheConversion) {
+    auto with = [](const char* codec) {
+        MediaInfo media = PlainMedia();
+        media.video[0].codec = codec;
+        return media;
+    };
+    MediaInfo sound = PlainMedia();
+    sound.video.clear();
+    const struct {
+        MediaInfo media;
+        const char* extension;
+        bool looked;
+    } cases[] = {
+        {with("vp9"), ".ts", true},    {with("mpeg4"), ".ts", true},
+        {with("mjpeg"), ".ts", true},  {with("h264"), ".ts", false},
+        {with("hevc"), ".ts", false},  {with("mpeg2video"), ".ts", false},
+        {with("vp9"), ".mp4", false},  {with("ffv1"), ".mkv", false},
+        {with("ffv1"), ".flv", false}, {sound, ".ts", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NeedsCarriageCheck(c.media, c.extension), c.looked)
+            << (c.media.video.empty() ? "sound" : c.media.video[0].codec) << c.extension;
+    }
+}
+
 TEST(Builders, MediaOfTheWrittenKindKeepsEveryVectorByteForByte) {
     const auto written = EveryVector(MediaInfo{});
     const auto probed = EveryVector(PlainMedia());
