@@ -8,12 +8,22 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/process.h"
 
 namespace vantaro::bench {
+
+// The machine's load average (1, 5 and 15 minutes), printed beside figures taken on a machine
+// that others share.
+inline std::string LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
 
 // The middle value of a few rounds (0 for none): steadier than the mean on a busy machine.
 inline double Median(std::vector<double> values) {

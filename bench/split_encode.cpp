@@ -74,13 +74,6 @@ Timing RunTogether(const std::vector<std::vector<std::string>>& commands) {
     return timing;
 }
 
-std::string Load() {
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 void SplitPart(const std::string& ffmpeg, const std::string& cli, int rounds, int seconds) {
     const fs::path folder = bench::ScratchFolder("split");
     const std::string clip = (folder / "long.mp4").string();
@@ -196,9 +189,9 @@ int main(int argc, char** argv) {
     const char* only = std::getenv("VANTARO_BENCH_ONLY");
     const std::string part = only ? only : "";
     std::printf("%u cores; load average before: %s\n", std::thread::hardware_concurrency(),
-                Load().c_str());
+                bench::LoadAverage().c_str());
     if (part.empty() || part == "split") SplitPart(ffmpeg, cli, rounds, seconds);
     if (part.empty() || part == "mixed") MixedPart(ffmpeg, cli, rounds);
-    std::printf("load average after: %s\n", Load().c_str());
+    std::printf("load average after: %s\n", bench::LoadAverage().c_str());
     return 0;
 }

@@ -9,10 +9,12 @@
 #include "cluster/batch_manifest.h"
 #include "cluster/made_here.h"
 #include "cluster/slurm_commands.h"
+#include "cluster/split_row.h"
 #include "cluster/step_plan.h"
 #include "commands.h"
 #include "core/paths.h"
 #include "operations/conversion.h"
+#include "operations/segmented_encode.h"
 #include "operations/subtitle_burn_in.h"
 #include "platform/file_system.h"
 #include "platform/run_directory.h"
@@ -106,6 +108,32 @@ std::optional<int> PositiveNumber(const std::string& value, long most) {
     return static_cast<int>(k);
 }
 
+// What `--split` asks of the cluster: a number of segments per row, or automatic, where a row
+// is cut into as many segments as the largest node runs tasks at once. Nothing when no split
+// was asked for.
+std::optional<cluster::SplitSettings> SplitSettingsFor(core::ProcessingContext& processing,
+                                                       const std::string& tool,
+                                                       const std::string& folder,
+                                                       const SlurmRequest& request, int cpus) {
+    const auto asked = operations::ReadSplitRequest(processing.controls);
+    if (!asked.automatic && asked.slices < 2) return std::nullopt;
+    cluster::SplitSettings settings;
+    settings.tool = tool;
+    settings.jobFolder = folder;
+    settings.automatic = asked.automatic;
+    settings.slices = asked.slices;
+    settings.threads = cpus;
+    if (asked.automatic) {
+        const int nodeCpus = cluster::LargestNodeCpus(request.partition).value_or(0);
+        settings.tasksAtOnce = nodeCpus / std::max(1, cpus);
+    }
+    if (tool.empty()) {
+        std::cerr << "--split: no ffmpeg here to read the videos' length and frame rate, so "
+                     "every row runs whole\n";
+    }
+    return settings;
+}
+
 }  // namespace
 
 std::string ShellWord(const std::string& text) {
@@ -190,38 +218,99 @@ bool SubmissionNeedsNoLocalTool() {
     return PendingRequest() && !NeedsLocalTool(PendingRequest()->operation);
 }
 
-bool SubmitRows(const std::string& jobFolder, const std::string& operation,
+namespace {
+
+// Every array and job that one submission had accepted, so that a later refusal withdraws them.
+struct Accepted {
+    std::vector<cluster::SubmittedArray> arrays;
+    std::vector<cluster::SegmentArray> segmentArrays;
+    void Withdraw() const {
+        std::vector<std::string> ids;
+        for (const auto& array : arrays) ids.push_back(array.jobId);
+        for (const auto& array : segmentArrays) ids.push_back(array.jobId);
+        if (!ids.empty()) cluster::CancelJobs(ids);
+    }
+};
+
+cluster::ArraySubmission RowSubmission(const std::string& jobFolder, const std::string& operation,
+                                       const cluster::SubmissionOptions& options) {
+    cluster::ArraySubmission submission;
+    submission.jobName = "vantaro-" + operation;
+    submission.jobFolder = jobFolder;
+    submission.taskScript = cluster::JobFile(jobFolder, cluster::job_files::kTaskScript);
+    submission.maxParallel = options.maxParallel;
+    submission.cpusPerTask = options.cpusPerTask;
+    submission.partition = options.partition;
+    submission.extraArguments = options.sbatchArguments;
+    return submission;
+}
+
+std::optional<std::string> Sbatch(const cluster::ArraySubmission& submission, std::string* error) {
+    auto sbatch = cluster::RunSlurmCommand(cluster::SbatchArguments(submission));
+    std::optional<std::string> jobId;
+    if (sbatch.started && sbatch.exitCode == 0) jobId = cluster::ParsableJobId(sbatch.output);
+    if (!jobId) {
+        *error = sbatch.started && sbatch.exitCode == 0 ? "sbatch gave no job id: " + sbatch.output
+                                                        : sbatch.message;
+    }
+    return jobId;
+}
+
+// A split row: the array of its segments that have to run, then its join, which waits for them.
+bool SubmitSplitRow(const std::string& jobFolder, const cluster::BatchManifest& manifest, int row,
+                    const cluster::JobRecord& record, int maxArraySize, Accepted& accepted,
+                    std::string* error) {
+    const std::string manifestPath = cluster::JobFile(jobFolder, cluster::job_files::kManifest);
+    const auto& split = *manifest.rows[static_cast<std::size_t>(row)].split;
+    const auto tasks = cluster::SegmentsToRun(jobFolder, row, split);
+    std::vector<std::string> afterOk;
+    if (!tasks.empty()) {
+        auto segments = RowSubmission(jobFolder, manifest.operation + "-segments", record.options);
+        segments.scriptArguments = {record.options.program, "run-row", "--segments-of",
+                                    std::to_string(row), manifestPath};
+        segments.taskIds = tasks;
+        segments.logName = "row-" + std::to_string(row) + "-segment-%a.log";
+        auto jobId = Sbatch(segments, error);
+        if (!jobId) return false;
+        accepted.segmentArrays.push_back({*jobId, row, tasks});
+        afterOk.push_back(*jobId);
+    }
+    const auto part = cluster::SplitIntoArrays({row}, maxArraySize).front();
+    auto join = RowSubmission(jobFolder, manifest.operation, record.options);
+    join.scriptArguments = {record.options.program, "run-row", "--first-row",
+                            std::to_string(part.firstRow), manifestPath};
+    join.taskIds = {row - part.firstRow};
+    // A join copies streams: one CPU does it.
+    if (join.cpusPerTask > 0) join.cpusPerTask = 1;
+    join.afterOk = afterOk;
+    auto jobId = Sbatch(join, error);
+    if (!jobId) return false;
+    accepted.arrays.push_back({*jobId, part.firstRow, part.rows});
+    return true;
+}
+
+}  // namespace
+
+bool SubmitRows(const std::string& jobFolder, const cluster::BatchManifest& manifest,
                 const std::vector<int>& rows, cluster::JobRecord& record, std::string* error) {
     const auto& options = record.options;
     const int maxArraySize = cluster::MaxArraySize().value_or(1001);
-    const auto parts = cluster::SplitIntoArrays(rows, maxArraySize);
-    std::vector<cluster::SubmittedArray> accepted;
-    auto withdraw = [&] {
-        std::vector<std::string> ids;
-        for (const auto& array : accepted) ids.push_back(array.jobId);
-        if (!ids.empty()) cluster::CancelJobs(ids);
-    };
+    std::vector<int> whole;
+    std::vector<int> split;
+    for (int row : rows) {
+        (manifest.rows[static_cast<std::size_t>(row)].split ? split : whole).push_back(row);
+    }
+    const auto parts = cluster::SplitIntoArrays(whole, maxArraySize);
+    Accepted accepted;
     for (const auto& part : parts) {
-        cluster::ArraySubmission submission;
-        submission.jobName = "vantaro-" + operation;
-        submission.jobFolder = jobFolder;
-        submission.taskScript = cluster::JobFile(jobFolder, cluster::job_files::kTaskScript);
+        auto submission = RowSubmission(jobFolder, manifest.operation, options);
         submission.scriptArguments = {options.program, "run-row", "--first-row",
                                       std::to_string(part.firstRow),
                                       cluster::JobFile(jobFolder, cluster::job_files::kManifest)};
         for (int row : part.rows) submission.taskIds.push_back(row - part.firstRow);
-        submission.maxParallel = options.maxParallel;
-        submission.cpusPerTask = options.cpusPerTask;
-        submission.partition = options.partition;
-        submission.extraArguments = options.sbatchArguments;
-        auto sbatch = cluster::RunSlurmCommand(cluster::SbatchArguments(submission));
-        std::optional<std::string> jobId;
-        if (sbatch.started && sbatch.exitCode == 0) jobId = cluster::ParsableJobId(sbatch.output);
+        auto jobId = Sbatch(submission, error);
         if (!jobId) {
-            withdraw();
-            *error = sbatch.started && sbatch.exitCode == 0
-                         ? "sbatch gave no job id: " + sbatch.output
-                         : sbatch.message;
+            accepted.Withdraw();
             if (parts.size() > 1) {
                 *error += " (the batch was split into " + std::to_string(parts.size()) +
                           " arrays of at most " + std::to_string(maxArraySize) +
@@ -229,12 +318,23 @@ bool SubmitRows(const std::string& jobFolder, const std::string& operation,
             }
             return false;
         }
-        accepted.push_back({*jobId, part.firstRow, part.rows});
+        accepted.arrays.push_back({*jobId, part.firstRow, part.rows});
     }
-    record.arrays.insert(record.arrays.end(), accepted.begin(), accepted.end());
+    for (int row : split) {
+        if (!SubmitSplitRow(jobFolder, manifest, row, record, maxArraySize, accepted, error)) {
+            accepted.Withdraw();
+            return false;
+        }
+    }
+    const auto arraysBefore = record.arrays.size();
+    const auto segmentsBefore = record.segmentArrays.size();
+    record.arrays.insert(record.arrays.end(), accepted.arrays.begin(), accepted.arrays.end());
+    record.segmentArrays.insert(record.segmentArrays.end(), accepted.segmentArrays.begin(),
+                                accepted.segmentArrays.end());
     if (!cluster::WriteJobRecord(jobFolder, record, error)) {
-        withdraw();
-        record.arrays.resize(record.arrays.size() - accepted.size());
+        accepted.Withdraw();
+        record.arrays.resize(arraysBefore);
+        record.segmentArrays.resize(segmentsBefore);
         return false;
     }
     return true;
@@ -296,14 +396,33 @@ std::optional<int> SubmitIfRequested(CliContext& context, bool json) {
             return Refuse("字幕文件复制失败：" + settings.subtitleCopy + "：" + error.message());
     }
 
+    cluster::JobRecord record;
+    record.options.program = core::JoinPath(platform::RunDirectory(), "vantaro-cli");
+    record.options.partition = request.partition;
+    record.options.maxParallel = request.maxParallel;
+    record.options.cpusPerTask = CpusPerTask(request);
+    record.options.sbatchArguments = request.sbatchArguments;
+
+    const auto splitting =
+        SplitSettingsFor(processing, settings.tool, folder, request, record.options.cpusPerTask);
     cluster::BatchManifest manifest;
     manifest.operation = request.operation;
     manifest.options = processing.controls.All();
+    int splitRows = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        auto steps =
-            cluster::PlanRowSteps(request.operation, settings, static_cast<int>(r), rows[r]);
+        const int row = static_cast<int>(r);
+        auto steps = cluster::PlanRowSteps(request.operation, settings, row, rows[r]);
         if (!steps) return Refuse("stopped before the batch was submitted");
-        manifest.rows.push_back({rows[r], std::move(*steps)});
+        std::optional<cluster::ManifestSplit> split;
+        if (splitting) {
+            std::string why;
+            bool stopped = false;
+            split = cluster::PlanSplitRow(processing, *splitting, row, *steps, &why, &stopped);
+            if (stopped) return Refuse("stopped before the batch was submitted");
+            if (!why.empty()) std::cerr << rows[r].cells[core::kFileName] << ": " << why << "\n";
+            if (split) ++splitRows;
+        }
+        manifest.rows.push_back({rows[r], std::move(*steps), std::move(split)});
     }
     auto text = cluster::ManifestJson(manifest, &problem);
     const std::string manifestPath = cluster::JobFile(folder, cluster::job_files::kManifest);
@@ -321,15 +440,9 @@ std::optional<int> SubmitIfRequested(CliContext& context, bool json) {
                         fs::perms::others_read | fs::perms::others_exec,
                     modeError);
 
-    cluster::JobRecord record;
-    record.options.program = core::JoinPath(platform::RunDirectory(), "vantaro-cli");
-    record.options.partition = request.partition;
-    record.options.maxParallel = request.maxParallel;
-    record.options.cpusPerTask = CpusPerTask(request);
-    record.options.sbatchArguments = request.sbatchArguments;
     std::vector<int> all(rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r) all[r] = static_cast<int>(r);
-    if (!SubmitRows(folder, request.operation, all, record, &problem)) return Refuse(problem);
+    if (!SubmitRows(folder, manifest, all, record, &problem)) return Refuse(problem);
     made.Keep();
 
     std::string ids;
@@ -341,7 +454,11 @@ std::optional<int> SubmitIfRequested(CliContext& context, bool json) {
         std::cout << "job " << ids << "\nfolder " << folder << "\n";
     }
     std::cerr << "submitted " << rows.size() << " rows";
-    if (record.arrays.size() > 1) std::cerr << " as " << record.arrays.size() << " arrays";
+    if (splitRows > 0) {
+        std::cerr << " (" << splitRows << " split into segments, each with a join task)";
+    } else if (record.arrays.size() > 1) {
+        std::cerr << " as " << record.arrays.size() << " arrays";
+    }
     std::cerr << "; follow them with: vantaro-cli slurm-status " << ShellWord(folder)
               << " --wait\n";
     return kExitAllDone;

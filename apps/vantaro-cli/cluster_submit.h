@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cluster/batch_manifest.h"
 #include "cluster/job_folder.h"
 
 namespace vantaro::cli {
@@ -25,9 +26,11 @@ bool SubmissionNeedsNoLocalTool();
 std::optional<int> SubmitIfRequested(CliContext& context, bool json);
 
 // Submits the rows of the job folder's manifest as one or more arrays (as many as the cluster's
-// MaxArraySize needs) and adds them to the record, which it writes. On failure nothing stays
-// submitted and error says why.
-bool SubmitRows(const std::string& jobFolder, const std::string& operation,
+// MaxArraySize needs) and adds them to the record, which it writes. A split row is given an
+// array of its segments that have to run (all of them the first time) and a task of its own
+// that joins them once they all succeeded. On failure nothing stays submitted and error says
+// why.
+bool SubmitRows(const std::string& jobFolder, const cluster::BatchManifest& manifest,
                 const std::vector<int>& rows, cluster::JobRecord& record, std::string* error);
 
 // The job folder as one word for the shell, for the hints that name it.

@@ -2,6 +2,8 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 
 #include "cli_arguments.h"
@@ -26,16 +28,8 @@ struct Job {
     cluster::BatchManifest manifest;
     cluster::JobRecord record;
 
-    std::vector<std::string> JobIds() const {
-        std::vector<std::string> ids;
-        for (const auto& array : record.arrays) ids.push_back(array.jobId);
-        return ids;
-    }
-    std::size_t Tasks() const {
-        std::size_t tasks = 0;
-        for (const auto& array : record.arrays) tasks += array.rows.size();
-        return tasks;
-    }
+    std::vector<std::string> JobIds() const { return record.JobIds(); }
+    std::size_t Tasks() const { return record.Tasks(); }
 };
 
 std::optional<Job> OpenJob(const std::string& folderText, std::string* error) {
@@ -65,8 +59,31 @@ bool Cancelled(const Job& job) {
 cluster::JobStatus CurrentStatus(const Job& job, std::string* slurmMessage) {
     auto states = cluster::ArrayTaskStates(job.JobIds(), job.Tasks(), slurmMessage);
     std::optional<std::map<int, cluster::TaskState>> rowStates;
-    if (states) rowStates = cluster::RowStates(job.record, *states);
-    return cluster::ReadJobStatus(job.folder, job.manifest, rowStates, Cancelled(job));
+    cluster::SegmentStates segmentStates;
+    if (states) {
+        rowStates = cluster::RowStates(job.record, *states);
+        segmentStates = cluster::SegmentTaskStates(job.record, *states);
+    }
+    return cluster::ReadJobStatus(job.folder, job.manifest, rowStates, Cancelled(job),
+                                  segmentStates);
+}
+
+// The rows as JSON, a split row with its segments ({"done":k,"total":n}) added to its keys.
+void WriteStatusJson(const cluster::JobStatus& status) {
+    BatchSummary summary;
+    summary.exitCode = ExitCodeForRows(status.rows);
+    if (status.segments.empty()) {
+        WriteRowsJson(std::cout, status.rows, {}, summary);
+        return;
+    }
+    std::ostringstream rows;
+    WriteRowsJson(rows, status.rows, {}, summary);
+    auto document = nlohmann::ordered_json::parse(rows.str());
+    for (const auto& [row, count] : status.segments) {
+        document.at("rows").at(static_cast<std::size_t>(row))["segments"] = {
+            {"done", count.done}, {"total", count.total}};
+    }
+    std::cout << document.dump() << "\n";
 }
 
 // A task that Slurm killed outright could not remove its hidden files; only hidden names (the
@@ -130,9 +147,7 @@ int RunSlurmStatus(const std::vector<std::string>& args) {
     RemoveLeftovers(status.leftovers);
     for (const auto& line : status.logLines) std::cerr << line << "\n";
     if (options.Has("json")) {
-        BatchSummary summary;
-        summary.exitCode = ExitCodeForRows(status.rows);
-        WriteRowsJson(std::cout, status.rows, {}, summary);
+        WriteStatusJson(status);
     } else {
         WriteRowsTable(std::cout, status.rows);
         WriteRowNotes(std::cout, status.rows);
@@ -173,14 +188,25 @@ int RunSlurmResume(const std::vector<std::string>& args) {
     auto states = cluster::ArrayTaskStates(job->JobIds(), job->Tasks(), &message);
     if (!states) return Refuse("slurm: " + message);
     auto rowStates = cluster::RowStates(job->record, *states);
-    const auto status =
-        cluster::ReadJobStatus(job->folder, job->manifest, rowStates, Cancelled(*job));
+    const auto segmentStates = cluster::SegmentTaskStates(job->record, *states);
+    const auto status = cluster::ReadJobStatus(job->folder, job->manifest, rowStates,
+                                               Cancelled(*job), segmentStates);
+    // A split row with a segment still queued or running is Slurm's too.
+    auto segmentActive = [&segmentStates](int row) {
+        auto found = segmentStates.find(row);
+        if (found == segmentStates.end()) return false;
+        for (const auto& [task, state] : found->second) {
+            if (cluster::IsActiveState(state.state)) return true;
+        }
+        return false;
+    };
     RemoveLeftovers(status.leftovers);
     std::vector<int> rows;
     int active = 0;
     for (int r = 0; r < static_cast<int>(status.rows.size()); ++r) {
         auto state = rowStates.find(r);
-        if (state != rowStates.end() && cluster::IsActiveState(state->second.state)) {
+        if ((state != rowStates.end() && cluster::IsActiveState(state->second.state)) ||
+            segmentActive(r)) {
             ++active;  // still Slurm's: submitting it again would run it twice
         } else if (status.rows[r].cells[core::kStatus] != core::status::kDone) {
             rows.push_back(r);
@@ -199,7 +225,7 @@ int RunSlurmResume(const std::vector<std::string>& args) {
     std::error_code ignored;
     fs::remove(cluster::JobFile(job->folder, cluster::job_files::kCancelled), ignored);
     const std::size_t before = job->record.arrays.size();
-    if (!SubmitRows(job->folder, job->manifest.operation, rows, job->record, &error)) {
+    if (!SubmitRows(job->folder, job->manifest, rows, job->record, &error)) {
         return Refuse(error);
     }
     std::string ids;

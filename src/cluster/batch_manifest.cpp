@@ -25,25 +25,63 @@ json CellsJson(const core::ProcessingTask& task) {
     return cells;
 }
 
+// A manifest entry that parses but does not describe what the nodes can run.
+class NotRunnable : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+json StepJson(const ManifestStep& step) {
+    json entry = {{"argv", step.argv},
+                  {"output", step.output},
+                  {"outputArgument", step.outputArgument},
+                  {"intermediate", step.intermediate}};
+    if (step.planned) entry["replaces"] = FileIdJson(step.replaceable);
+    if (!step.name.empty()) {
+        entry["name"] = step.name;
+        entry["standIn"] = step.standIn;
+    }
+    if (!step.keepsLength) entry["keepsLength"] = false;
+    return entry;
+}
+
+// Throws json's exception when the entry is not a step, NotRunnable when its output argument is
+// not one of its arguments.
+ManifestStep StepOf(const json& s) {
+    ManifestStep step;
+    step.argv = s.at("argv").get<std::vector<std::string>>();
+    step.output = s.at("output").get<std::string>();
+    step.outputArgument = s.at("outputArgument").get<std::size_t>();
+    step.intermediate = s.value("intermediate", false);
+    step.name = s.value("name", "");
+    step.standIn = s.value("standIn", "");
+    step.keepsLength = s.value("keepsLength", true);
+    if (s.contains("replaces")) {
+        step.planned = true;
+        step.replaceable = FileIdOf(s.at("replaces"));
+    }
+    if (step.argv.empty() || step.outputArgument >= step.argv.size()) {
+        throw NotRunnable("a step names no output argument");
+    }
+    return step;
+}
+
 }  // namespace
 
 std::optional<std::string> ManifestJson(const BatchManifest& manifest, std::string* error) {
     json rows = json::array();
     for (const auto& row : manifest.rows) {
         json steps = json::array();
-        for (const auto& step : row.steps) {
-            json entry = {{"argv", step.argv},
-                          {"output", step.output},
-                          {"outputArgument", step.outputArgument},
-                          {"intermediate", step.intermediate}};
-            if (step.planned) entry["replaces"] = FileIdJson(step.replaceable);
-            if (!step.name.empty()) {
-                entry["name"] = step.name;
-                entry["standIn"] = step.standIn;
-            }
-            steps.push_back(std::move(entry));
+        for (const auto& step : row.steps) steps.push_back(StepJson(step));
+        json entry = {{"cells", CellsJson(row.task)}, {"steps", steps}};
+        if (row.split) {
+            json segments = json::array();
+            for (const auto& step : row.split->segments) segments.push_back(StepJson(step));
+            entry["split"] = {{"segments", segments},
+                              {"sound", row.split->sound ? StepJson(*row.split->sound) : json()},
+                              {"list", row.split->list}};
         }
-        rows.push_back({{"cells", CellsJson(row.task)}, {"steps", steps}});
+        rows.push_back(std::move(entry));
     }
     json document = {{"version", kManifestVersion},
                      {"operation", manifest.operation},
@@ -75,28 +113,26 @@ std::optional<BatchManifest> ParseManifest(const std::string& text, std::string*
             for (int c = 0; c < core::kColumnCount; ++c) {
                 row.task.cells[c] = cells.value(std::string(core::kColumnHeaders[c]), "");
             }
-            for (const auto& s : r.at("steps")) {
-                ManifestStep step;
-                step.argv = s.at("argv").get<std::vector<std::string>>();
-                step.output = s.at("output").get<std::string>();
-                step.outputArgument = s.at("outputArgument").get<std::size_t>();
-                step.intermediate = s.value("intermediate", false);
-                step.name = s.value("name", "");
-                step.standIn = s.value("standIn", "");
-                if (s.contains("replaces")) {
-                    step.planned = true;
-                    step.replaceable = FileIdOf(s.at("replaces"));
+            for (const auto& s : r.at("steps")) row.steps.push_back(StepOf(s));
+            if (r.contains("split")) {
+                const json& split = r.at("split");
+                ManifestSplit parts;
+                for (const auto& s : split.at("segments")) parts.segments.push_back(StepOf(s));
+                if (!split.at("sound").is_null()) parts.sound = StepOf(split.at("sound"));
+                parts.list = split.at("list").get<std::string>();
+                // The join is the row's one step; a split without segments is none.
+                if (parts.segments.size() < 2 || row.steps.size() != 1) {
+                    throw NotRunnable("a split row is not two segments and a join");
                 }
-                if (step.argv.empty() || step.outputArgument >= step.argv.size()) {
-                    if (error) *error = "a step names no output argument";
-                    return std::nullopt;
-                }
-                row.steps.push_back(std::move(step));
+                row.split = std::move(parts);
             }
             manifest.rows.push_back(std::move(row));
         }
         return manifest;
     } catch (const json::exception& e) {
+        if (error) *error = e.what();
+        return std::nullopt;
+    } catch (const NotRunnable& e) {
         if (error) *error = e.what();
         return std::nullopt;
     } catch (const std::logic_error&) {  // a number of a file's identity that is not one

@@ -31,11 +31,23 @@ struct ManifestStep {
     // without (a step of an older manifest) ends the row.
     std::string name;
     std::string standIn;
+    // The result is as long as the step's input (false for a time slice of it).
+    bool keepsLength = true;
+};
+
+// A row encoded in time slices by tasks of their own: each segment step writes a hidden file of
+// the job folder, the sound step (when the row takes sound) another, and the row's own step
+// joins them, through the concat list `list` that its task writes, into the row's output.
+struct ManifestSplit {
+    std::vector<ManifestStep> segments;
+    std::optional<ManifestStep> sound;
+    std::string list;
 };
 
 struct ManifestRow {
     core::ProcessingTask task;
     std::vector<ManifestStep> steps;
+    std::optional<ManifestSplit> split = std::nullopt;
 };
 
 // A batch described for machines other than this one: the operation and the options it was

@@ -27,6 +27,8 @@ std::string JobFolderOf(const std::string& manifestPath);
 // false) and again when it ends.
 struct RowResult {
     int index = 0;
+    // A task of a split row's segments' array (see split_row.h); -1: the row's own task.
+    int segment = -1;
     core::ProcessingTask task;
     bool ended = false;
     std::string reason;
@@ -44,6 +46,8 @@ struct RowResult {
 std::string RowResultPath(const std::string& jobFolder, int index);
 bool WriteRowResult(const std::string& jobFolder, const RowResult& result, std::string* error);
 std::optional<RowResult> ReadRowResult(const std::string& jobFolder, int index);
+std::string SegmentResultPath(const std::string& jobFolder, int index, int segment);
+std::optional<RowResult> ReadSegmentResult(const std::string& jobFolder, int index, int segment);
 
 // One array that Slurm accepted for the batch: array task T runs row firstRow + T, and `rows`
 // are the rows it was given. A batch has several when it holds more rows than one array may
@@ -63,11 +67,27 @@ struct SubmissionOptions {
     std::vector<std::string> sbatchArguments;
 };
 
+// The array that runs a split row's segments: task T is the row's segment T (or its sound), and
+// `tasks` are the ones it was given. A slurm-resume gives the row a new one for the segments that
+// have to run again.
+struct SegmentArray {
+    std::string jobId;
+    int row = 0;
+    std::vector<int> tasks;
+};
+
 struct JobRecord {
     SubmissionOptions options;
     std::vector<SubmittedArray> arrays;
+    std::vector<SegmentArray> segmentArrays;
     // The array that runs a row now: the last one given the row.
     const SubmittedArray* ArrayOf(int row) const;
+    // The array that runs a split row's segment task now: the last one given it.
+    const SegmentArray* SegmentArrayOf(int row, int task) const;
+    // Every job id of the batch, the segments' arrays' too.
+    std::vector<std::string> JobIds() const;
+    // How many tasks they were given.
+    std::size_t Tasks() const;
 };
 
 std::optional<JobRecord> ReadJobRecord(const std::string& jobFolder, std::string* error);

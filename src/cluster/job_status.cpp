@@ -1,5 +1,11 @@
 #include "cluster/job_status.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "cluster/split_row.h"
+#include "core/text_rules.h"
+
 namespace vantaro::cluster {
 
 namespace {
@@ -18,7 +24,96 @@ std::optional<std::string> SlurmEndedTask(const TaskState& task, const std::stri
     return std::nullopt;
 }
 
+// What a split row's segment tasks say together.
+struct SplitView {
+    SegmentCount count;
+    std::string failure;  // the first failed task's reason
+    bool cancelled = false;
+    bool active = false;
+    bool running = false;
+    double progress = 0;
+    // The cells of a running segment (its status and speed), when one runs.
+    std::optional<core::ProcessingTask> runningCells;
+    std::vector<std::string> leftovers;
+};
+
+// `answered`: whether Slurm answered; the states of the segment tasks it still knows.
+SplitView ReadSplit(const std::string& jobFolder, int row, const ManifestSplit& split,
+                    const std::map<int, TaskState>& states, bool answered) {
+    SplitView view;
+    view.count.total = SoundTask(split);
+    const double share = 100.0 / std::max(1, view.count.total);
+    for (int task : SplitTasks(split)) {
+        const std::string name =
+            task == SoundTask(split)
+                ? std::string("the sound")
+                : "segment " + std::to_string(task + 1) + "/" + std::to_string(view.count.total);
+        const bool slice = task < SoundTask(split);
+        const auto result = ReadSegmentResult(jobFolder, row, task);
+        std::optional<TaskState> state;
+        if (auto found = states.find(task); found != states.end()) state = found->second;
+        // Slurm did not answer: a task that has not said it ended may still run.
+        if (!answered && !(result && result->ended)) continue;
+        if (state && IsActiveState(state->state)) {
+            view.active = true;
+            if (state->state != "PENDING") view.running = true;
+            if (result && !result->ended) {
+                if (!view.runningCells) view.runningCells = result->task;
+                if (slice) {
+                    const double at =
+                        std::strtod(result->task.cells[core::kProgress].c_str(), nullptr);
+                    view.progress += std::clamp(at, 0.0, share);
+                }
+            }
+            continue;
+        }
+        if (result) {
+            view.leftovers.insert(view.leftovers.end(), result->staging.begin(),
+                                  result->staging.end());
+        }
+        const std::string node = state && !state->node.empty() ? state->node
+                                 : result                      ? result->node
+                                                               : std::string();
+        auto cause = state ? SlurmEndedTask(*state, node) : std::nullopt;
+        const std::string status =
+            result && result->ended ? result->task.cells[core::kStatus] : std::string();
+        if (status == core::status::kDone && !cause) {
+            if (slice) {
+                ++view.count.done;
+                view.progress += share;
+            }
+        } else if (cause) {
+            if (view.failure.empty()) view.failure = name + ": " + *cause;
+        } else if (status == core::status::kStopped || (state && state->state == "CANCELLED")) {
+            view.cancelled = true;
+        } else if (result && result->ended) {
+            if (view.failure.empty()) view.failure = name + ": " + result->reason;
+        } else if (state) {
+            if (view.failure.empty()) {
+                view.failure =
+                    name + ": the task ended without a result (Slurm: " + state->state + ")";
+            }
+        }
+    }
+    view.progress = std::min(view.progress, 100.0);
+    return view;
+}
+
 }  // namespace
+
+SegmentStates SegmentTaskStates(const JobRecord& record, const TaskStates& states) {
+    SegmentStates rows;
+    for (const auto& array : record.segmentArrays) {
+        auto job = states.find(array.jobId);
+        if (job == states.end()) continue;
+        for (int task : array.tasks) {
+            if (record.SegmentArrayOf(array.row, task) != &array) continue;
+            auto found = job->second.find(task);
+            if (found != job->second.end()) rows[array.row][task] = found->second;
+        }
+    }
+    return rows;
+}
 
 std::map<int, TaskState> RowStates(const JobRecord& record, const TaskStates& states) {
     std::map<int, TaskState> rows;
@@ -36,7 +131,8 @@ std::map<int, TaskState> RowStates(const JobRecord& record, const TaskStates& st
 }
 
 JobStatus ReadJobStatus(const std::string& jobFolder, const BatchManifest& manifest,
-                        const std::optional<std::map<int, TaskState>>& rowStates, bool cancelled) {
+                        const std::optional<std::map<int, TaskState>>& rowStates, bool cancelled,
+                        const SegmentStates& segmentStates) {
     JobStatus status;
     status.slurmAnswered = rowStates.has_value();
     for (int i = 0; i < static_cast<int>(manifest.rows.size()); ++i) {
@@ -49,14 +145,35 @@ JobStatus ReadJobStatus(const std::string& jobFolder, const BatchManifest& manif
             if (found != rowStates->end()) state = found->second;
         }
         const bool endedResult = result && result->ended;
-        if (state && IsActiveState(state->state)) {
+        const auto& split = manifest.rows[i].split;
+        std::optional<SplitView> view;
+        if (split) {
+            static const std::map<int, TaskState> kNone;
+            auto states = segmentStates.find(i);
+            view = ReadSplit(jobFolder, i, *split,
+                             states != segmentStates.end() ? states->second : kNone,
+                             rowStates.has_value());
+            status.segments[i] = view->count;
+            status.leftovers.insert(status.leftovers.end(), view->leftovers.begin(),
+                                    view->leftovers.end());
+        }
+        const bool joinActive = state && IsActiveState(state->state);
+        // A split row is not over while a segment still runs, even when its join was cancelled
+        // for another segment that failed.
+        if (joinActive || (view && view->active)) {
             // Queued or running: what this attempt has written so far. A result that says the
             // row ended is an earlier attempt's, and Slurm runs the row again.
-            if (result && !result->ended) row = result->task;
-            if (state->state == "PENDING") {
-                ++status.pending;
-            } else {
+            if (joinActive && result && !result->ended) {
+                row = result->task;
+            } else if (view && view->runningCells) {
+                // The join waits for the segments: the row shows theirs.
+                row = *view->runningCells;
+                row.cells[core::kProgress] = core::TwoDecimalsText(view->progress) + "%";
+            }
+            if ((view && view->running) || (joinActive && state->state != "PENDING")) {
                 ++status.running;
+            } else {
+                ++status.pending;
             }
         } else if (!rowStates && !endedResult) {
             // Slurm did not answer: nothing is concluded about a row that has not said it ended.
@@ -93,6 +210,16 @@ JobStatus ReadJobStatus(const std::string& jobFolder, const BatchManifest& manif
             if (result) {
                 status.leftovers.insert(status.leftovers.end(), result->staging.begin(),
                                         result->staging.end());
+            }
+            // A join that did not end "完成" may never have started: its segments tell why.
+            if (view && row.cells[core::kStatus] != core::status::kDone) {
+                if (!view->failure.empty()) {
+                    row.cells[core::kStatus] = std::string(core::status::kFailed);
+                    reason = view->failure;
+                } else if (view->cancelled) {
+                    row.cells[core::kStatus] = std::string(core::status::kStopped);
+                    reason = "已停止 (Slurm: CANCELLED)";
+                }
             }
         }
         row.note = reason;

@@ -73,7 +73,7 @@ core::StagedOutput StageStepOutput(const ManifestStep& step) {
 std::string RunPlannedSteps(core::ProcessingContext& context,
                             const std::vector<ManifestStep>& steps, const std::string& tool,
                             const std::atomic<bool>& stopRequested, const StagingNotice& staging,
-                            std::string* written) {
+                            std::string* written, const ResultInspection& inspect) {
     constexpr int kRow = 0;
     std::string reason;
     std::string takenName;
@@ -112,6 +112,8 @@ std::string RunPlannedSteps(core::ProcessingContext& context,
         argv[step.outputArgument] = core::ToolPathArgument(temporary);
         core::StepOptions options;
         options.output = temporary;
+        options.keepsLength = step.keepsLength;
+        if (!step.intermediate) options.inspect = inspect;
         // Judged as a local row's step is, so a row ends the same here and on a node.
         const core::StepOutcome outcome = core::RunRowStep(context, argv, kRow, options);
         const core::RunResult& result = outcome.run;

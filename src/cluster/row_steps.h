@@ -29,9 +29,13 @@ namespace vantaro::cluster {
 // on, so that a task killed outright can be cleaned up after by whoever finds it over.
 using StagingNotice = std::function<void(const std::vector<std::string>& hidden)>;
 // `written` (when given) hears the path the row's result took, once it has one.
+// `inspect` (when given) looks at the row's result once its tool succeeded, as a local row's step
+// does (core::StepOptions::inspect): a false answer fails the row with the reason it filled.
+using ResultInspection = std::function<bool(const std::string& output, std::string& reason)>;
 std::string RunPlannedSteps(core::ProcessingContext& context,
                             const std::vector<ManifestStep>& steps, const std::string& tool,
                             const std::atomic<bool>& stopRequested,
-                            const StagingNotice& staging = {}, std::string* written = nullptr);
+                            const StagingNotice& staging = {}, std::string* written = nullptr,
+                            const ResultInspection& inspect = {});
 
 }  // namespace vantaro::cluster

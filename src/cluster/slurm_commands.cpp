@@ -66,17 +66,26 @@ std::vector<std::string> SbatchArguments(const ArraySubmission& s) {
         "--job-name=" + s.jobName,
         array,
         "--chdir=" + s.jobFolder,
-        "--output=" + SlurmLiteralPath(core::JoinPath(s.jobFolder, "logs")) + "/task-%a.log",
+        "--output=" + SlurmLiteralPath(core::JoinPath(s.jobFolder, "logs")) + "/" + s.logName,
         // A task run again (requeued, resumed) adds to its log: the earlier attempt's lines
         // say why it was run again.
         "--open-mode=append",
     };
     if (s.cpusPerTask > 0) argv.push_back("--cpus-per-task=" + std::to_string(s.cpusPerTask));
     if (!s.partition.empty()) argv.push_back("--partition=" + s.partition);
+    const auto dependency = DependencyArguments(s.afterOk);
+    argv.insert(argv.end(), dependency.begin(), dependency.end());
     argv.insert(argv.end(), s.extraArguments.begin(), s.extraArguments.end());
     argv.push_back(s.taskScript);
     argv.insert(argv.end(), s.scriptArguments.begin(), s.scriptArguments.end());
     return argv;
+}
+
+std::vector<std::string> DependencyArguments(const std::vector<std::string>& jobIds) {
+    if (jobIds.empty()) return {};
+    std::string after = "--dependency=afterok";
+    for (const auto& id : jobIds) after += ":" + id;
+    return {after, "--kill-on-invalid-dep=yes"};
 }
 
 std::vector<ArrayPart> SplitIntoArrays(const std::vector<int>& rows, int maxArraySize) {

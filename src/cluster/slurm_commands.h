@@ -29,8 +29,16 @@ struct ArraySubmission {
     int cpusPerTask = 0;  // 0: Slurm's default
     std::string partition;
     std::vector<std::string> extraArguments;
+    // The log's name in the job folder's logs, a Slurm pattern (%a: the task id).
+    std::string logName = "task-%a.log";
+    // Jobs whose every task must succeed before this array starts (a split row's join waits for
+    // its segments); empty: none.
+    std::vector<std::string> afterOk;
 };
 std::vector<std::string> SbatchArguments(const ArraySubmission& submission);
+// sbatch's arguments that start an array only once every task of the jobs succeeded, and cancel
+// it at once when one did not (it would otherwise wait in the queue for ever); none for no jobs.
+std::vector<std::string> DependencyArguments(const std::vector<std::string>& jobIds);
 // "0-5,7,9-10": the ids as sbatch's --array takes them.
 std::string ArrayIndexList(std::vector<int> taskIds);
 // The job id that `sbatch --parsable` printed; nothing when its output holds none.

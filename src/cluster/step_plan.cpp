@@ -154,8 +154,11 @@ std::optional<std::vector<ManifestStep>> PlanByNamingRule(const std::string& ope
                                         settings.subtitleCopy, root, stem, media))};
     }
     if (operation == "clip") {
-        return Steps{StepOf(BuildClipCommand(tool, input, c.Text(kClipStartControl),
-                                             c.Text(kClipEndControl), root, stem, media))};
+        Steps steps{StepOf(BuildClipCommand(tool, input, c.Text(kClipStartControl),
+                                            c.Text(kClipEndControl), root, stem, media))};
+        // A cut is meant to be shorter than its source, as in a local batch.
+        steps.back().keepsLength = false;
+        return steps;
     }
     if (operation == "pip") {
         auto position = OverlayPositionFromBoxes(context, kInsetPositionBoxes, settings.tool, input,

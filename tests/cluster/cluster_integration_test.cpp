@@ -540,4 +540,201 @@ TEST(ClusterBatch, AKilledTaskLosesItsHiddenFileAndResumeFinishesTheBatch) {
     EXPECT_NE(again.output.find("nothing to resume"), std::string::npos) << again.output;
 }
 
+// A node judges a row as a local run does: a file without a picture is refused before the tool
+// runs, and a cut, meant to be shorter than its source, is a good result.
+TEST(ClusterBatch, ANodeRefusesAFileWithoutPictureAndKeepsACutShorterThanItsSource) {
+    if (auto missing = SlurmMissing(); !missing.empty()) GTEST_SKIP() << missing;
+    ClusterBatch batch;
+    ASSERT_TRUE(test::MakeClip(batch.In("a.mp4"), 3));
+    auto sound = test::RunProgram({test::Ffmpeg(), "-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                                   "sine=duration=1", batch.In("sound.mp4")});
+    ASSERT_EQ(sound.exitCode, 0) << sound.output;
+    auto submit =
+        test::RunProgram({test::Cli(), "clip", "--from", "0", "--to", "1", "--slurm", "--job-dir",
+                          batch.JobDir(), "--out", batch.dir / "out", batch.dir / "in"});
+    ASSERT_EQ(submit.exitCode, 0) << submit.output;
+    batch.submitted = true;
+    auto result = test::RunProgramStdout({"timeout", kWaitLimit, test::Cli(), "slurm-status",
+                                          batch.JobDir(), "--wait", "--poll-max", "1", "--json"});
+    EXPECT_EQ(result.exitCode, 1);
+    std::map<std::string, json> rows;
+    const json answer = json::parse(result.output);
+    for (const auto& row : answer.at("rows")) rows[row.at("文件名称")] = row;
+    ASSERT_EQ(rows.size(), 2u) << result.output;
+    EXPECT_EQ(rows["a.mp4"].at("状态"), "完成") << result.output;
+    EXPECT_EQ(rows["sound.mp4"].at("状态"), "失败") << result.output;
+    EXPECT_EQ(rows["sound.mp4"].at("原因"), "没有视频流") << result.output;
+    EXPECT_EQ(ClusterBatch::FolderEntries(batch.dir.Path() / "out" / "已剪辑视频"),
+              std::vector<std::string>{"a_.mp4"});
+}
+
+// A batch of one clip whose row is split into segments on the cluster: effects' horizontal flip,
+// which looks at one frame at a time.
+class SplitBatch : public ClusterBatch {
+  public:
+    std::string Output() const { return (dir.Path() / "out" / "短视频" / "a_ok.mp4").string(); }
+    std::vector<std::string> OutputEntries() const {
+        return FolderEntries(dir.Path() / "out" / "短视频");
+    }
+    // Submits with --split 3; the environment given reaches the nodes through sbatch.
+    bool SubmitSplit(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> argv = {test::Cli(), "effects", "--recipe", "1",
+                                         "--slurm",   "--split", "3",        "--job-dir",
+                                         JobDir(),    "--out",   dir / "out"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        argv.push_back(In("a.mp4"));
+        auto submit = test::RunProgram(argv);
+        EXPECT_EQ(submit.exitCode, 0) << submit.output;
+        submitted = submit.exitCode == 0;
+        EXPECT_NE(submit.output.find("1 split into segments"), std::string::npos) << submit.output;
+        return submitted;
+    }
+    json Record() const { return json::parse(std::ifstream(JobDir() + "/slurm-job.json")); }
+    // slurm-status --wait --json's one row.
+    json WaitForTheRow(int* exitCode) {
+        auto result = test::RunProgramStdout({"timeout", kWaitLimit, test::Cli(), "slurm-status",
+                                              JobDir(), "--wait", "--poll-max", "1", "--json"});
+        *exitCode = result.exitCode;
+        json rows = json::parse(result.output).at("rows");
+        EXPECT_EQ(rows.size(), 1u) << result.output;
+        return rows.empty() ? json() : rows[0];
+    }
+    // The hidden files of a folder.
+    static std::vector<std::string> Hidden(const fs::path& folder) {
+        std::vector<std::string> hidden;
+        for (const auto& name : FolderEntries(folder)) {
+            if (name[0] == '.') hidden.push_back(name);
+        }
+        return hidden;
+    }
+};
+
+long long Frames(const std::string& path) {
+    auto frames = test::RunProgramStdout({test::Ffprobe(), "-v", "error", "-count_frames",
+                                          "-select_streams", "v:0", "-show_entries",
+                                          "stream=nb_read_frames", "-of", "csv=p=0", path});
+    return std::atoll(frames.output.c_str());
+}
+
+TEST(ClusterSplit, ASplitRowIsSegmentTasksAndAJoinAndGivesTheWholeRowsResult) {
+    if (auto missing = SlurmMissing(); !missing.empty()) GTEST_SKIP() << missing;
+    SplitBatch batch;
+    ASSERT_TRUE(test::MakeClip(batch.In("a.mp4"), 3));
+    const fs::path local = batch.dir / "local";
+    auto whole = test::RunProgram(
+        {test::Cli(), "effects", "--recipe", "1", "--out", local.string(), batch.In("a.mp4")});
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    ASSERT_TRUE(batch.SubmitSplit());
+    const json record = batch.Record();
+    ASSERT_EQ(record.at("segmentArrays").size(), 1u);
+    EXPECT_EQ(record.at("segmentArrays")[0].at("tasks"), json({0, 1, 2, 3}));
+
+    int exitCode = -1;
+    const json row = batch.WaitForTheRow(&exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(row.at("状态"), "完成") << row.dump();
+    EXPECT_EQ(row.at("segments"), json({{"done", 3}, {"total", 3}}));
+    const std::string ours = (local / "短视频" / "a_ok.mp4").string();
+    EXPECT_EQ(Frames(batch.Output()), Frames(ours));
+    EXPECT_NEAR(test::Probe(batch.Output()).duration, test::Probe(ours).duration, 0.05);
+    EXPECT_TRUE(test::Probe(batch.Output()).hasAudio);
+    // The segments, the sound and the list went with the join; the segments logged apart.
+    EXPECT_EQ(batch.OutputEntries(), std::vector<std::string>{"a_ok.mp4"});
+    EXPECT_EQ(SplitBatch::Hidden(batch.JobDir()), std::vector<std::string>{});
+    for (int task = 0; task < 4; ++task) {
+        const std::string log =
+            Contents(batch.JobDir() + "/logs/row-0-segment-" + std::to_string(task) + ".log");
+        EXPECT_NE(log.find("segment task " + std::to_string(task)), std::string::npos) << log;
+    }
+}
+
+// A segment that fails fails its row with its reason: the join never runs, nothing reaches the
+// output folder, and only the segments that succeeded stay, for slurm-resume, which runs the
+// failed one alone and then the join.
+TEST(ClusterSplit, AFailedSegmentFailsTheRowAndResumeRunsOnlyIt) {
+    if (auto missing = SlurmMissing(); !missing.empty()) GTEST_SKIP() << missing;
+    SplitBatch batch;
+    ASSERT_TRUE(test::MakeClip(batch.In("a.mp4"), 3));
+    const std::string failing = batch.dir / "failing-ffmpeg";
+    std::ofstream(failing) << "#!/bin/sh\ncase \"$*\" in *segment-1*) echo \"refused segment\" "
+                              ">&2; exit 1;; esac\nexec \"$VANTARO_REAL_FFMPEG\" \"$@\"\n";
+    fs::permissions(failing, fs::perms::owner_all);
+    {
+        test::ScopedEnvironment real("VANTARO_REAL_FFMPEG", test::Ffmpeg());
+        test::ScopedEnvironment tool("VANTARO_FFMPEG", failing);
+        ASSERT_TRUE(batch.SubmitSplit());
+    }
+    int exitCode = -1;
+    json row = batch.WaitForTheRow(&exitCode);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(row.at("状态"), "失败") << row.dump();
+    EXPECT_EQ(row.at("原因").get<std::string>().rfind("segment 2/3: ", 0), 0u) << row.dump();
+    EXPECT_EQ(row.at("segments"), json({{"done", 2}, {"total", 3}}));
+    EXPECT_EQ(batch.OutputEntries(), std::vector<std::string>{});
+    EXPECT_EQ(SplitBatch::Hidden(batch.JobDir()),
+              (std::vector<std::string>{".row-0-segment-0.mp4", ".row-0-segment-2.mp4",
+                                        ".row-0-sound.mp4"}));
+    struct stat before {};
+    ASSERT_EQ(::stat((batch.JobDir() + "/.row-0-segment-0.mp4").c_str(), &before), 0);
+
+    auto resume = test::RunProgram({test::Cli(), "slurm-resume", batch.JobDir()});
+    ASSERT_EQ(resume.exitCode, 0) << resume.output;
+    const json record = batch.Record();
+    ASSERT_EQ(record.at("segmentArrays").size(), 2u);
+    EXPECT_EQ(record.at("segmentArrays")[1].at("tasks"), json({1}));
+    // The kept segment is the file its task wrote, until the join reads it.
+    struct stat kept {};
+    ASSERT_EQ(::stat((batch.JobDir() + "/.row-0-segment-0.mp4").c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_ino, before.st_ino);
+    EXPECT_EQ(kept.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    row = batch.WaitForTheRow(&exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(row.at("状态"), "完成") << row.dump();
+    EXPECT_EQ(batch.OutputEntries(), std::vector<std::string>{"a_ok.mp4"});
+    EXPECT_NEAR(test::Probe(batch.Output()).duration, 3.0, 0.1);
+    // Segment 1 ran twice, segment 0 once.
+    const std::string log = Contents(batch.JobDir() + "/logs/row-0-segment-0.log");
+    EXPECT_EQ(log.find("segment task 0"), log.rfind("segment task 0")) << log;
+}
+
+// A segment cancelled before it ran stops the row; a file that another program put at the row's
+// planned name meanwhile is never written over: the resumed row's result takes the next name.
+TEST(ClusterSplit, ACancelledSegmentStopsTheRowAndAStrangersFileIsKept) {
+    if (auto missing = SlurmMissing(); !missing.empty()) GTEST_SKIP() << missing;
+    SplitBatch batch;
+    ASSERT_TRUE(test::MakeClip(batch.In("a.mp4"), 3));
+    ASSERT_TRUE(batch.SubmitSplit({"--sbatch-arg=--hold"}));
+    const json record = batch.Record();
+    const std::string segments = record.at("segmentArrays")[0].at("jobId");
+    const std::string join = record.at("arrays")[0].at("jobId");
+    auto cancel = test::RunProgram({"scancel", segments + "_2"});
+    ASSERT_EQ(cancel.exitCode, 0) << cancel.output;
+    fs::create_directories(fs::path(batch.Output()).parent_path());
+    std::ofstream(batch.Output()) << "not the program's";
+    for (const auto& id : {segments, join}) {
+        auto release = test::RunProgram({"scontrol", "release", id});
+        ASSERT_EQ(release.exitCode, 0) << release.output;
+    }
+    int exitCode = -1;
+    json row = batch.WaitForTheRow(&exitCode);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(row.at("状态"), "已停止") << row.dump();
+
+    auto resume = test::RunProgram({test::Cli(), "slurm-resume", batch.JobDir()});
+    ASSERT_EQ(resume.exitCode, 0) << resume.output;
+    // The resumed tasks are held as the first ones were (the same sbatch arguments).
+    const json again = batch.Record();
+    EXPECT_EQ(again.at("segmentArrays")[1].at("tasks"), json({2}));
+    for (const auto& id : {again.at("segmentArrays")[1].at("jobId").get<std::string>(),
+                           again.at("arrays")[1].at("jobId").get<std::string>()}) {
+        auto release = test::RunProgram({"scontrol", "release", id});
+        ASSERT_EQ(release.exitCode, 0) << release.output;
+    }
+    row = batch.WaitForTheRow(&exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(row.at("状态"), "完成") << row.dump();
+    EXPECT_EQ(Contents(batch.Output()), "not the program's");
+    EXPECT_EQ(batch.OutputEntries(), (std::vector<std::string>{"a_ok (2).mp4", "a_ok.mp4"}));
+}
+
 }  // namespace vantaro

@@ -9,6 +9,7 @@
 #include "cluster/job_status.h"
 #include "cluster/row_steps.h"
 #include "cluster/slurm_commands.h"
+#include "cluster/split_row.h"
 #include "cluster/step_plan.h"
 #include "core/control_values.h"
 #include "core/drop_import.h"
@@ -90,6 +91,239 @@ TEST(BatchManifest, RefusesWhatItCannotCarryOrRead) {
           R"("steps":[{"argv":["ffmpeg"],"output":"/o","outputArgument":4}]}]})"}) {
         EXPECT_FALSE(cluster::ParseManifest(text, &error)) << text;
     }
+}
+
+// A row's one encoding step cut for the cluster: its segments write hidden files of the job
+// folder, the sound has a task of its own, and the join takes the row's planned output and what
+// it may replace; the manifest carries all of it. Rows that cannot be split keep their steps.
+TEST(SplitRow, ARowIsCutIntoSegmentsASoundAndAJoinIntoItsPlannedOutput) {
+    if (test::Ffmpeg().empty()) GTEST_SKIP() << "ffmpeg is not installed";
+    test::TempDir dir;
+    const std::string clip = dir / "in.mp4";
+    ASSERT_TRUE(test::MakeClip(clip, 3));
+    const std::string jobFolder = dir / "job";
+    test::NoticeRecorder notices;
+    core::ProcessingContext context(notices, notices);
+    const std::vector<std::string> encode = {"ffmpeg", "-i",      clip,   "-vf", "hflip",
+                                             "-c:v",   "libx264", "-c:a", "aac", "/out/x.mp4"};
+    std::vector<cluster::ManifestStep> steps = {Step(encode, "/out/x.mp4", encode.size() - 1)};
+    steps[0].planned = true;
+    steps[0].replaceable = core::FileId{1, 2, 3, 4};
+    cluster::SplitSettings settings;
+    settings.tool = test::Ffmpeg();
+    settings.jobFolder = jobFolder;
+    settings.slices = 3;
+    std::string why;
+    bool stopped = false;
+    auto split = cluster::PlanSplitRow(context, settings, 4, steps, &why, &stopped);
+    ASSERT_TRUE(split) << why;
+    EXPECT_FALSE(stopped);
+    ASSERT_EQ(split->segments.size(), 3u);
+    ASSERT_TRUE(split->sound);
+    EXPECT_EQ(cluster::SplitTasks(*split), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(cluster::SplitTaskStep(*split, 3), &*split->sound);
+    EXPECT_EQ(cluster::SplitTaskStep(*split, 4), nullptr);
+    for (int task : cluster::SplitTasks(*split)) {
+        const auto& step = *cluster::SplitTaskStep(*split, task);
+        EXPECT_TRUE(cluster::OwnHiddenFile(jobFolder, step.output)) << step.output;
+        EXPECT_EQ(step.argv[step.outputArgument], step.output);
+        EXPECT_EQ(step.argv[0], "ffmpeg");
+        EXPECT_FALSE(step.planned);
+        EXPECT_EQ(step.keepsLength, task == 3) << task;
+    }
+    EXPECT_TRUE(cluster::OwnHiddenFile(jobFolder, split->list));
+    ASSERT_EQ(steps.size(), 1u);
+    const auto& join = steps[0];
+    EXPECT_EQ(join.output, "/out/x.mp4");
+    EXPECT_EQ(join.argv.back(), "/out/x.mp4");
+    EXPECT_TRUE(join.planned);
+    EXPECT_EQ(join.replaceable, (core::FileId{1, 2, 3, 4}));
+    EXPECT_NE(std::find(join.argv.begin(), join.argv.end(), split->list), join.argv.end());
+    EXPECT_NE(std::find(join.argv.begin(), join.argv.end(), "copy"), join.argv.end());
+
+    cluster::BatchManifest manifest;
+    manifest.operation = "watermark";
+    manifest.rows.push_back({Task(dir.Path().string(), "in.mp4"), steps, split});
+    manifest.rows.push_back({Task(dir.Path().string(), "whole.mp4"), steps, std::nullopt});
+    std::string error;
+    auto back = cluster::ParseManifest(*cluster::ManifestJson(manifest, &error), &error);
+    ASSERT_TRUE(back) << error;
+    ASSERT_TRUE(back->rows[0].split);
+    EXPECT_FALSE(back->rows[1].split);
+    EXPECT_EQ(back->rows[0].split->segments[1].argv, split->segments[1].argv);
+    EXPECT_FALSE(back->rows[0].split->segments[1].keepsLength);
+    EXPECT_EQ(back->rows[0].split->sound->output, split->sound->output);
+    EXPECT_EQ(back->rows[0].split->list, split->list);
+
+    // Whole: a chain of two steps, no tool here to read the video, no split asked for, a clip
+    // shorter than an automatic split's least, a stream copy.
+    auto whole = [&](std::vector<cluster::ManifestStep> rowSteps, cluster::SplitSettings with) {
+        return !cluster::PlanSplitRow(context, with, 0, rowSteps, &why, &stopped);
+    };
+    EXPECT_TRUE(whole({steps[0], steps[0]}, settings));
+    cluster::SplitSettings noTool = settings;
+    noTool.tool.clear();
+    EXPECT_TRUE(whole({Step(encode, "/out/x.mp4", encode.size() - 1)}, noTool));
+    cluster::SplitSettings none = settings;
+    none.slices = 0;
+    EXPECT_TRUE(whole({Step(encode, "/out/x.mp4", encode.size() - 1)}, none));
+    cluster::SplitSettings automatic = settings;
+    automatic.automatic = true;
+    automatic.tasksAtOnce = 8;
+    EXPECT_TRUE(whole({Step(encode, "/out/x.mp4", encode.size() - 1)}, automatic));
+    const std::vector<std::string> copy = {"ffmpeg", "-i", clip, "-c", "copy", "/out/x.mkv"};
+    EXPECT_TRUE(whole({Step(copy, "/out/x.mkv", copy.size() - 1)}, settings));
+
+    // Automatic on a row of a minute: as many segments as the cluster runs tasks at once, and
+    // none when it runs one.
+    const std::string minute = dir / "minute.mp4";
+    ASSERT_TRUE(test::MakeClip(minute, 60, 64, 48, false));
+    std::vector<std::string> long_ = encode;
+    long_[2] = minute;
+    std::vector<cluster::ManifestStep> longSteps = {Step(long_, "/out/m.mp4", long_.size() - 1)};
+    automatic.tasksAtOnce = 4;
+    auto cut = cluster::PlanSplitRow(context, automatic, 0, longSteps, &why, &stopped);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->segments.size(), 4u);
+    EXPECT_FALSE(cut->sound);  // the clip has none
+    automatic.tasksAtOnce = 1;
+    EXPECT_TRUE(whole({Step(long_, "/out/m.mp4", long_.size() - 1)}, automatic));
+}
+
+// A segment is kept for a resume only as its task left it: ended 完成, at the manifest's hidden
+// name in the job folder, there, not empty and the same file.
+TEST(SplitRow, OnlySegmentsThatAreStillAsTheirTasksLeftThemAreKept) {
+    test::TempDir dir;
+    const std::string job = dir.Path().string();
+    std::filesystem::create_directories(dir.Path() / "results");
+    cluster::ManifestSplit split;
+    for (int k = 0; k < 3; ++k) {
+        const std::string path = job + "/.row-0-segment-" + std::to_string(k) + ".mp4";
+        split.segments.push_back(Step({"ffmpeg", "-i", "/in/x.mp4", path}, path, 3));
+    }
+    split.segments[2].output = "/elsewhere/.row-0-segment-2.mp4";
+    split.segments[2].argv[3] = split.segments[2].output;
+    auto finish = [&](int k) {
+        const std::string& path = split.segments[k].output;
+        std::ofstream(path) << "segment";
+        cluster::RowResult result;
+        result.index = 0;
+        result.segment = k;
+        result.task.cells[core::kStatus] = "完成";
+        result.ended = true;
+        result.output = path;
+        result.written = core::LookUpFileId(path);
+        std::string error;
+        ASSERT_TRUE(cluster::WriteRowResult(job, result, &error)) << error;
+    };
+    finish(0);
+    finish(1);
+    EXPECT_EQ(cluster::SegmentsToRun(job, 0, split), (std::vector<int>{2}));
+    EXPECT_TRUE(cluster::ReadSegmentResult(job, 0, 1));
+    EXPECT_FALSE(cluster::ReadRowResult(job, 0));  // a segment's result is not the row's
+    // Written over since its task ended, or gone: run again.
+    std::ofstream(split.segments[1].output) << "another length";
+    EXPECT_EQ(cluster::SegmentsToRun(job, 0, split), (std::vector<int>{1, 2}));
+    std::filesystem::remove(split.segments[0].output);
+    EXPECT_EQ(cluster::SegmentsToRun(job, 0, split), (std::vector<int>{0, 1, 2}));
+    EXPECT_FALSE(cluster::OwnHiddenFile(job, job + "/visible.mp4"));
+    EXPECT_FALSE(cluster::OwnHiddenFile(job, job + "/sub/.hidden.mp4"));
+    EXPECT_FALSE(cluster::OwnHiddenFile(job, "relative/.hidden.mp4"));
+}
+
+// A split row is one row of the status: its segments' progress while the join waits, the join's
+// end, and a failed or cancelled segment's word when the join never ran.
+TEST(JobStatus, ASplitRowIsOneRowThatItsSegmentsAndJoinTell) {
+    test::TempDir dir;
+    const std::string job = dir.Path().string();
+    std::filesystem::create_directories(dir.Path() / "results");
+    cluster::BatchManifest manifest;
+    cluster::ManifestSplit split;
+    for (int k = 0; k < 2; ++k) {
+        const std::string path = job + "/.row-0-segment-" + std::to_string(k) + ".mp4";
+        split.segments.push_back(Step({"ffmpeg", "-i", "/in/x.mp4", path}, path, 3));
+    }
+    split.sound = Step({"ffmpeg", "-i", "/in/x.mp4", job + "/.row-0-sound.mp4"},
+                       job + "/.row-0-sound.mp4", 3);
+    manifest.rows.push_back({Task("/in", "x.mp4"), {}, split});
+    auto segment = [&](int k, const char* status, bool ended, const std::string& progress,
+                       const std::string& reason = {}) {
+        cluster::RowResult result;
+        result.index = 0;
+        result.segment = k;
+        result.task = manifest.rows[0].task;
+        result.task.cells[core::kStatus] = status;
+        result.task.cells[core::kProgress] = progress;
+        result.ended = ended;
+        result.reason = reason;
+        std::string error;
+        ASSERT_TRUE(cluster::WriteRowResult(job, result, &error)) << error;
+    };
+    using State = cluster::TaskState;
+    segment(0, "完成", true, "50.00%");
+    segment(1, "正在处理...", false, "20.00%");
+    segment(2, "完成", true, "100.00%");  // the sound counts for no share
+    std::map<int, State> join = {{0, {"PENDING", ""}}};
+    cluster::SegmentStates states = {
+        {0, {{0, {"COMPLETED", "n"}}, {1, {"RUNNING", "n"}}, {2, {"COMPLETED", "n"}}}}};
+    auto status = cluster::ReadJobStatus(job, manifest, join, false, states);
+    ASSERT_EQ(status.rows.size(), 1u);
+    EXPECT_EQ(status.rows[0].cells[core::kStatus], "正在处理...");
+    EXPECT_EQ(status.rows[0].cells[core::kProgress], "70%");
+    EXPECT_EQ(status.segments[0].done, 1);
+    EXPECT_EQ(status.segments[0].total, 2);
+    EXPECT_EQ(status.running, 1);
+    EXPECT_FALSE(status.AllEnded());
+
+    // The segment fails: Slurm cancels the join that waited for it.
+    segment(1, "数据无效", true, "20.00%", "Invalid data found");
+    states[0][1] = {"FAILED", "n"};
+    join = {{0, {"CANCELLED", ""}}};
+    status = cluster::ReadJobStatus(job, manifest, join, false, states);
+    EXPECT_EQ(status.rows[0].cells[core::kStatus], "失败");
+    EXPECT_EQ(status.rows[0].note, "segment 2/2: Invalid data found");
+    EXPECT_TRUE(status.AllEnded());
+
+    // Another segment still runs: the row is not over until it ends.
+    states[0][0] = {"RUNNING", "n"};
+    status = cluster::ReadJobStatus(job, manifest, join, false, states);
+    EXPECT_EQ(status.running, 1);
+    EXPECT_FALSE(status.AllEnded());
+    states[0][0] = {"COMPLETED", "n"};
+
+    // Killed outright while it wrote: its hidden file is left to the status to remove, and the
+    // row fails with Slurm's word.
+    {
+        cluster::RowResult killed;
+        killed.index = 0;
+        killed.segment = 1;
+        killed.task = manifest.rows[0].task;
+        killed.staging = {job + "/..row-0-segment-1.mp4.part"};
+        std::string error;
+        ASSERT_TRUE(cluster::WriteRowResult(job, killed, &error)) << error;
+    }
+    states[0][1] = {"OUT_OF_MEMORY", "n"};
+    status = cluster::ReadJobStatus(job, manifest, join, false, states);
+    EXPECT_EQ(status.rows[0].cells[core::kStatus], "失败");
+    EXPECT_EQ(status.rows[0].note, "segment 2/2: 内存不足 (Slurm: OUT_OF_MEMORY)");
+    EXPECT_EQ(status.leftovers, std::vector<std::string>{job + "/..row-0-segment-1.mp4.part"});
+
+    // Cancelled before it ran: stopped.
+    std::filesystem::remove(cluster::SegmentResultPath(job, 0, 1));
+    states[0][1] = {"CANCELLED", ""};
+    status = cluster::ReadJobStatus(job, manifest, join, false, states);
+    EXPECT_EQ(status.rows[0].cells[core::kStatus], "已停止");
+
+    // The join ran and ended 完成: the row is done whatever an earlier segment attempt said.
+    cluster::RowResult joined;
+    joined.task = manifest.rows[0].task;
+    joined.task.cells[core::kStatus] = "完成";
+    joined.ended = true;
+    std::string error;
+    ASSERT_TRUE(cluster::WriteRowResult(job, joined, &error)) << error;
+    join = {{0, {"COMPLETED", "n"}}};
+    status = cluster::ReadJobStatus(job, manifest, join, false, states);
+    EXPECT_EQ(status.rows[0].cells[core::kStatus], "完成");
 }
 
 TEST(StepPlan, EffectChainReadsEachStepsResultAndEndsInTheFinalName) {
@@ -183,6 +417,55 @@ TEST(SlurmCommands, SbatchArgumentsKeepEveryPathOneArgument) {
     // Slurm gives up every pattern of a path that holds a backslash: such a folder is refused.
     EXPECT_TRUE(cluster::UnusableJobFolder("/jobs/a\\b"));
     EXPECT_FALSE(cluster::UnusableJobFolder("/jobs/50% $(x)"));
+}
+
+// A split row's join waits for every task of its segments' array and is cancelled at once when
+// one fails; its segments log under their row's name.
+TEST(SlurmCommands, AJoinWaitsForItsSegmentsAndSegmentsLogApart) {
+    EXPECT_EQ(cluster::DependencyArguments({}), std::vector<std::string>{});
+    EXPECT_EQ(
+        cluster::DependencyArguments({"12", "15"}),
+        (std::vector<std::string>{"--dependency=afterok:12:15", "--kill-on-invalid-dep=yes"}));
+    cluster::ArraySubmission submission;
+    submission.jobFolder = "/jobs/a";
+    submission.taskScript = "/jobs/a/run-task.sh";
+    submission.taskIds = {0, 1, 2};
+    submission.logName = "row-4-segment-%a.log";
+    submission.afterOk = {"77"};
+    submission.extraArguments = {"--hold"};
+    const auto argv = cluster::SbatchArguments(submission);
+    auto has = [&](const std::string& arg) {
+        return std::find(argv.begin(), argv.end(), arg) != argv.end();
+    };
+    EXPECT_TRUE(has("--output=/jobs/a/logs/row-4-segment-%a.log"));
+    EXPECT_TRUE(has("--dependency=afterok:77"));
+    EXPECT_TRUE(has("--kill-on-invalid-dep=yes"));
+    // Before the script: every sbatch option, the user's last.
+    auto script = std::find(argv.begin(), argv.end(), "/jobs/a/run-task.sh");
+    EXPECT_LT(std::find(argv.begin(), argv.end(), "--dependency=afterok:77"), script);
+    EXPECT_EQ(*(script - 1), "--hold");
+
+    cluster::JobRecord record;
+    record.arrays = {{"10", 0, {0}}};
+    record.segmentArrays = {{"11", 0, {0, 1, 2}}, {"12", 0, {1}}};
+    EXPECT_EQ(record.JobIds(), (std::vector<std::string>{"10", "11", "12"}));
+    EXPECT_EQ(record.Tasks(), 5u);
+    EXPECT_EQ(record.SegmentArrayOf(0, 1)->jobId, "12");
+    EXPECT_EQ(record.SegmentArrayOf(0, 2)->jobId, "11");
+    EXPECT_EQ(record.SegmentArrayOf(1, 0), nullptr);
+    cluster::TaskStates states = {{"11", {{1, {"CANCELLED", ""}}, {2, {"COMPLETED", ""}}}},
+                                  {"12", {{1, {"RUNNING", "n"}}}}};
+    auto segments = cluster::SegmentTaskStates(record, states);
+    EXPECT_EQ(segments[0][1].state, "RUNNING");
+    EXPECT_EQ(segments[0][2].state, "COMPLETED");
+    test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(cluster::WriteJobRecord(dir.Path().string(), record, &error)) << error;
+    auto back = cluster::ReadJobRecord(dir.Path().string(), &error);
+    ASSERT_TRUE(back) << error;
+    ASSERT_EQ(back->segmentArrays.size(), 2u);
+    EXPECT_EQ(back->segmentArrays[1].jobId, "12");
+    EXPECT_EQ(back->segmentArrays[0].tasks, (std::vector<int>{0, 1, 2}));
 }
 
 TEST(SlurmCommands, ABatchLargerThanMaxArraySizeIsSplitIntoArraysThatFit) {
