@@ -5,16 +5,19 @@
 // the memory the program holds with the rows and after they are cleared or replaced.
 //
 //   QT_QPA_PLATFORM=offscreen bench_gui_listing [FILES]
+#include <malloc.h>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTimer>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "bench_util.h"
+#include "platform/spare_memory.h"
 #include "shell/desktop.h"
 #include "shell/main_window.h"
 
@@ -38,6 +41,13 @@ double RssMb() {
         if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     }
     return 0;
+}
+
+// What the program's allocations hold, in MB: the rest of the Rss is code, fonts and the
+// allocator's free pages it has not given back.
+double InUseMb() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 // Turns the event loop until `done`, noting the longest gap between two turns of a 5 ms timer
@@ -72,6 +82,8 @@ double LongestGapMs(const std::function<void()>& work, const std::function<bool(
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the window program does before its threads start.
+    platform::UseOneHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int files = argc > 1 ? std::atoi(argv[1]) : 100000;
@@ -97,9 +109,9 @@ int main(int argc, char** argv) {
 
     std::printf("%d files; window %.1f MB (process before it %.1f MB); load average %s\n", files,
                 windowMb, startMb, LoadAverage().c_str());
-    std::printf("%-36s %16s %10s\n", "", "longest gap (ms)", "Rss (MB)");
+    std::printf("%-36s %16s %10s %10s\n", "", "longest gap (ms)", "Rss (MB)", "in use");
     auto report = [&](const char* what, double gapMs) {
-        std::printf("%-36s %16.1f %10.1f\n", what, gapMs, RssMb());
+        std::printf("%-36s %16.1f %10.1f %10.1f\n", what, gapMs, RssMb(), InUseMb());
     };
     const QString folderPath = QString::fromStdString(folder.string());
     report("open the folder (vantaro DIR)",

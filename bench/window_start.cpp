@@ -1,14 +1,17 @@
 // The window's start-up against a minimal Qt 6 widget program, both started the same way on the
 // same X display with a fresh home and XDG folders: the time from exec to the first MapNotify of
 // the program's own top-level window (seen on the root window, so the product needs no hook),
-// the shared libraries mapped at that moment, and the memory it holds 1 s later, at rest.
+// the shared libraries mapped at that moment, and the memory it holds 1 s later, at rest. From
+// the inside, both programs note the time from the exec to their first painted frame and their
+// processor time then (VANTARO_START_PROBE, shell/start_probe.h).
 //
 //   bench_window_start [RUNS] [PROGRAM...]
 //
 // Runs vantaro and the minimal window from this program's folder RUNS times each (7 when not
 // given), taking turns so that a busy machine weighs on both alike, and prints medians and the
-// ratios to the minimal window. Further programs (an older build of vantaro, say) are measured
-// and compared in the same run. Without a DISPLAY it starts an Xvfb of its own.
+// ratios to the minimal window, with the load average before and after. Further programs (an
+// older build of vantaro, say) are measured and compared in the same run; one without the probe
+// leaves the inside figures out. Without a DISPLAY it starts an Xvfb of its own.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,6 +21,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,9 +52,13 @@ struct Sample {
     int librariesAtRest = 0;
     double pssMb = 0;
     double rssMb = 0;
+    // As the program itself noted them (0 when it has no probe).
+    double insideMapSeconds = 0;
+    double insideCpuSeconds = 0;
 };
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const fs::path& errors) {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -61,7 +69,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
     if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -210,14 +219,48 @@ std::vector<std::string> RunEnvironment(const fs::path& home, const std::string&
     return environment;
 }
 
+// The probe's line in the program's standard error: "first map: W ms after exec, C ms of
+// processor time".
+void ReadProbe(const fs::path& errors, Sample& sample) {
+    std::ifstream stream(errors);
+    std::string line;
+    while (std::getline(stream, line)) {
+        double mapMs = 0;
+        double cpuMs = 0;
+        if (std::sscanf(line.c_str(), "first map: %lf ms after exec, %lf ms", &mapMs, &cpuMs) ==
+            2) {
+            sample.insideMapSeconds = mapMs / 1000;
+            sample.insideCpuSeconds = cpuMs / 1000;
+            return;
+        }
+    }
+}
+
+// The steady clock's time in nanoseconds, as the probe reads it.
+std::string SteadyNanoseconds() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::to_string(std::chrono::nanoseconds(now).count());
+}
+
+std::string LoadAverage() {
+    std::ifstream stream("/proc/loadavg");
+    double one = 0, five = 0, fifteen = 0;
+    stream >> one >> five >> fifteen;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+    return text;
+}
+
 std::optional<Sample> MeasureOnce(Display& display, const std::string& displayName,
                                   const std::string& program, const fs::path& scratch) {
     const fs::path home = scratch / "home";
     fs::remove_all(home);
-    const auto environment = RunEnvironment(home, displayName);
+    auto environment = RunEnvironment(home, displayName);
+    const fs::path errors = scratch / "stderr";
     display.Drain();
     const double start = Now();
-    const pid_t pid = Spawn({program}, environment);
+    environment.push_back("VANTARO_START_PROBE=" + SteadyNanoseconds());
+    const pid_t pid = Spawn({program}, environment, errors);
     if (pid < 0) return std::nullopt;
     const auto mapped = display.WaitForMap(pid, start + kMapLimitSeconds);
     if (!mapped) {
@@ -232,6 +275,7 @@ std::optional<Sample> MeasureOnce(Display& display, const std::string& displayNa
     sample.librariesAtRest = MappedLibraries(pid);
     sample.pssMb = RollupMb(pid, "Pss");
     sample.rssMb = RollupMb(pid, "Rss");
+    ReadProbe(errors, sample);
     End(pid);
     fs::remove_all(home);
     return sample;
@@ -247,6 +291,8 @@ struct Summary {
     double Rss() const { return Pick(&Sample::rssMb); }
     double LibrariesAtMap() const { return Pick(&Sample::librariesAtMap); }
     double LibrariesAtRest() const { return Pick(&Sample::librariesAtRest); }
+    double InsideMap() const { return Pick(&Sample::insideMapSeconds); }
+    double InsideCpu() const { return Pick(&Sample::insideCpuSeconds); }
 
     template <typename Field>
     double Pick(Field field) const {
@@ -327,6 +373,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     display.WatchRoot();
+    const std::string loadBefore = LoadAverage();
     const fs::path scratch = vantaro::bench::ScratchFolder("window-start");
 
     for (int run = 0; run < runs; ++run) {
@@ -342,20 +389,31 @@ int main(int argc, char** argv) {
     fs::remove_all(scratch);
 
     const Summary& minimal = programs.front();
-    std::printf("window start-up on %s, median of %d runs\n", displayName.c_str(), runs);
-    std::printf("%-24s %9s %6s %9s %6s %7s %6s %7s %8s %8s\n", "program", "map (ms)", "x",
-                "cpu (ms)", "x", "Pss MB", "x", "Rss MB", "libs@map", "libs@1s");
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+    std::printf("window start-up on %s, median of %d runs; load average %s before, %s after\n",
+                displayName.c_str(), runs, loadBefore.c_str(), LoadAverage().c_str());
+    std::printf("from outside: exec to the X server's first MapNotify, memory 1 s later\n");
+    std::printf("%-24s %9s %6s %9s %6s %7s %6s %7s %6s %8s %8s\n", "program", "map (ms)", "x",
+                "cpu (ms)", "x", "Pss MB", "x", "Rss MB", "x", "libs@map", "libs@1s");
     for (const auto& program : programs) {
         if (program.samples.empty()) continue;
-        const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
         std::printf(
-            "%-24s %9.1f %6.2f %9.1f %6.2f %7.1f %6.2f %7.1f %8.0f %8.0f\n", program.label.c_str(),
-            program.Map() * 1000, ratio(program.Map(), minimal.Map()), program.Cpu() * 1000,
-            ratio(program.Cpu(), minimal.Cpu()), program.Pss(), ratio(program.Pss(), minimal.Pss()),
-            program.Rss(), program.LibrariesAtMap(), program.LibrariesAtRest());
+            "%-24s %9.1f %6.2f %9.1f %6.2f %7.1f %6.2f %7.1f %6.2f %8.0f %8.0f\n",
+            program.label.c_str(), program.Map() * 1000, ratio(program.Map(), minimal.Map()),
+            program.Cpu() * 1000, ratio(program.Cpu(), minimal.Cpu()), program.Pss(),
+            ratio(program.Pss(), minimal.Pss()), program.Rss(), ratio(program.Rss(), minimal.Rss()),
+            program.LibrariesAtMap(), program.LibrariesAtRest());
+    }
+    std::printf("from inside: exec to the first painted frame, and the processor time then\n");
+    std::printf("%-24s %9s %6s %9s %6s\n", "program", "map (ms)", "x", "cpu (ms)", "x");
+    for (const auto& program : programs) {
+        if (program.samples.empty() || program.InsideMap() <= 0) continue;
+        std::printf("%-24s %9.1f %6.2f %9.1f %6.2f\n", program.label.c_str(),
+                    program.InsideMap() * 1000, ratio(program.InsideMap(), minimal.InsideMap()),
+                    program.InsideCpu() * 1000, ratio(program.InsideCpu(), minimal.InsideCpu()));
     }
     std::printf(
-        "goal: map and Pss ratios of vantaro <= 1.50 (cpu: processor time of all threads "
-        "up to the map)\n");
+        "goal: map and Rss ratios of vantaro <= 1.50 (cpu: processor time of all threads up to the "
+        "map)\n");
     return 0;
 }

@@ -7,12 +7,14 @@
 #include "platform/file_path.h"
 #include "platform/program_start.h"
 #include "platform/run_directory.h"
+#include "platform/spare_memory.h"
 #include "shell/command_line.h"
 #include "shell/desktop.h"
 #include "shell/display_check.h"
 #include "shell/instance_channel.h"
 #include "shell/interface_language.h"
 #include "shell/main_window.h"
+#include "shell/start_probe.h"
 #include "shell/termination_signals.h"
 
 namespace {
@@ -74,6 +76,8 @@ bool HasUnknownOption(const std::vector<char*>& arguments) {
 int main(int argc, char** argv) {
     // A tool or shell that has gone away must show up as a failed write, not end the program.
     vantaro::platform::StartProgram(argc, argv);
+    // Before any thread: a cleared list's memory goes back whole only from the one heap.
+    vantaro::platform::UseOneHeap();
     QCoreApplication::setApplicationName(QStringLiteral("vantaro"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTARO_VERSION));
     if (auto exitCode = vantaro::shell::AnswerInformationRequest(argc, argv)) return *exitCode;
@@ -95,6 +99,7 @@ int main(int argc, char** argv) {
     std::optional<vantaro::shell::DisplayCheck> displayCheck(std::in_place);
     QApplication app(argc, argv);
     displayCheck.reset();
+    vantaro::shell::WatchFirstMapIfAsked();
     vantaro::shell::InstallInterfaceLanguage(app, vantaro::shell::PreferredInterfaceLanguage());
     const QStringList paths = vantaro::shell::StartPaths(app);
     // A window of this user is open already: it takes the paths, and this start ends.

@@ -4,8 +4,12 @@
 #include <QLabel>
 #include <QMainWindow>
 
+#include "shell/start_probe.h"
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Nothing unless the benchmark asks for the time of the first map from the inside.
+    vantaro::shell::WatchFirstMapIfAsked();
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Minimal"));
     window.setCentralWidget(new QLabel(QStringLiteral("A minimal Qt window"), &window));

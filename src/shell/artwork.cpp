@@ -33,7 +33,7 @@ QPixmap Square(int size) {
 
 }  // namespace
 
-QPixmap BannerPicture(int number) {
+QPixmap BannerPicture(int number, bool titled) {
     const BannerStyle& style = kBanners[(number - 1 + 3) % 3];
     QPixmap pixmap(800, 96);
     QPainter painter(&pixmap);
@@ -46,6 +46,10 @@ QPixmap BannerPicture(int number) {
     painter.setBrush(QColor(255, 255, 255, 60));
     painter.setPen(Qt::NoPen);
     for (int x = 24; x < 800; x += 90) painter.drawEllipse(QPoint(x + number * 20, 48), 30, 30);
+    if (!titled) {
+        painter.end();
+        return pixmap;
+    }
     painter.setPen(Qt::white);
     // The title is large rather than bold: nothing else in the window is bold, and a bold face
     // of a CJK font costs megabytes.

@@ -7,8 +7,8 @@ namespace vantaro::shell {
 
 // The program's own pictures, drawn at run time so that no image files need keeping.
 
-// Banner picture 1, 2 or 3 (800 x 96).
-QPixmap BannerPicture(int number);
+// Banner picture 1, 2 or 3 (800 x 96), with or without its title and line.
+QPixmap BannerPicture(int number, bool titled = true);
 // The picture of the instructions tab.
 QPixmap InstructionsPicture();
 // The two contact buttons' pictures (0 and 1).

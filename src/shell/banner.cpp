@@ -56,8 +56,15 @@ void Banner::Show(int number) {
     for (int i = 0; i < 3; ++i) {
         Paint(indicators_[static_cast<size_t>(i)], i + 1 == number ? kActive : kIdle);
     }
-    setPixmap(BannerPicture(number));
+    setPixmap(BannerPicture(number, titled_));
     picture_ = number;
+}
+
+void Banner::ShowTitles() {
+    if (titled_) return;
+    titled_ = true;
+    Show(picture_);
+    if (isVisible()) repaint();
 }
 
 void Banner::Advance() {

@@ -99,11 +99,13 @@ void MainWindow::Create() {
         QDir::toNativeSeparators(QString::fromStdString(context_.resultFolder)));
 }
 
-// The pages not shown first, and what needs them. The tray icon connects to the session bus,
-// the hardware summary reads the PCI id list, the about line runs the tool and the usage sampler
-// reads the processor times: none of it is needed to draw the window, so the window is on screen
-// first.
+// The pages not shown first, the banner's titles, and what needs them. The tray icon connects to
+// the session bus, the hardware summary reads the PCI id list, the about line runs the tool and the
+// usage sampler reads the processor times: none of it is needed to draw the window, so the window
+// is on screen first.
 void MainWindow::CreateAfterFirstMap() {
+    // First, so that the banner is complete in the next frame rather than after the pages.
+    banner->ShowTitles();
     processing->BuildHiddenPages();
     recording->Build();
     instructions->Build();
@@ -206,6 +208,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 // a tray the window keeps the menu bar it was designed without.
 void MainWindow::FollowTray() {
     const bool hasTray = TrayIcon::DesktopHasTray();
+    // Not made only to be hidden: a menu bar loads Qt's image plugins for its overflow arrow.
+    if (hasTray && !menuWidget()) return;
     if (!hasTray && menuBar()->actions().isEmpty()) {
         QMenu* menu = menuBar()->addMenu(QStringLiteral("小单"));
         menu->setObjectName(QStringLiteral("窗口菜单"));

@@ -1,5 +1,6 @@
 #include "shell/plain_header.h"
 
+#include <QEvent>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
@@ -15,7 +16,34 @@ PlainHeader::PlainHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) 
     setHighlightSections(false);
 }
 
+void PlainHeader::setModel(QAbstractItemModel* model) {
+    measured_.clear();
+    for (const auto& connection : forgetOnChange_) disconnect(connection);
+    forgetOnChange_.clear();
+    QHeaderView::setModel(model);
+    if (!model) return;
+    const auto forget = [this] { measured_.clear(); };
+    forgetOnChange_ = {connect(model, &QAbstractItemModel::headerDataChanged, this, forget),
+                       connect(model, &QAbstractItemModel::modelReset, this, forget),
+                       connect(model, &QAbstractItemModel::layoutChanged, this, forget),
+                       connect(model, &QAbstractItemModel::columnsInserted, this, forget),
+                       connect(model, &QAbstractItemModel::columnsRemoved, this, forget),
+                       connect(model, &QAbstractItemModel::columnsMoved, this, forget)};
+}
+
+void PlainHeader::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::LanguageChange) {
+        measured_.clear();
+    }
+    QHeaderView::changeEvent(event);
+}
+
 QSize PlainHeader::sectionSizeFromContents(int logicalIndex) const {
+    const auto index = static_cast<std::size_t>(logicalIndex);
+    if (logicalIndex >= 0 && index < measured_.size() && measured_[index].isValid()) {
+        return measured_[index];
+    }
     ensurePolished();
     QStyleOptionHeader option;
     initStyleOption(&option);
@@ -24,7 +52,12 @@ QSize PlainHeader::sectionSizeFromContents(int logicalIndex) const {
     if (model()) {
         option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
     }
-    return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    const QSize size = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    if (logicalIndex >= 0) {
+        if (index >= measured_.size()) measured_.resize(index + 1);
+        measured_[index] = size;
+    }
+    return size;
 }
 
 int PlainHeader::CaptionWidth(int logicalIndex) const {

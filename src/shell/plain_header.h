@@ -4,6 +4,7 @@
 #include <QTableView>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace vantaro::shell {
 
@@ -18,8 +19,18 @@ class PlainHeader final : public QHeaderView {
     // The least width that shows the column's caption whole, in the list's font.
     int CaptionWidth(int logicalIndex) const;
 
+    void setModel(QAbstractItemModel* model) override;
+
   protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    // The sizes measured, by section, until the font, the style, the language or a caption
+    // changes: Qt asks for them again at every change of the list's geometry, and each asks the
+    // translation and the style anew.
+    mutable std::vector<QSize> measured_;
+    std::vector<QMetaObject::Connection> forgetOnChange_;
 };
 
 // Sets the list's column widths to the designed ones, widened where a caption needs more room (a

@@ -1,7 +1,7 @@
 // How the window starts as the program starts it (Desktop::Show): only what it shows first is
-// made before its first map; the other pages, their handlers and remembered values, the tray
-// icon and the status bar's figures follow from the event loop; the Wayland recorder's
-// GStreamer part is loaded only when a recording asks for it.
+// made before its first map; the other pages, their handlers and remembered values, the banner's
+// titles, the tray icon and the status bar's figures follow from the event loop; the Wayland
+// recorder's GStreamer part is loaded only when a recording asks for it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +15,7 @@
 
 #include "core/processing_context.h"
 #include "gui_test_support.h"
+#include "shell/artwork.h"
 #include "shell/controls.h"
 #include "shell/desktop.h"
 #include "shell/interface_language.h"
@@ -130,6 +131,8 @@ TEST_F(WindowStart, TheFirstPageIsOnScreenFirstAndTheRestFollowsTheFirstMap) {
     EXPECT_FALSE(Mapped("/imageformats/"));
     EXPECT_FALSE(Mapped("libQt6Network"));
     const QString processorBeforeMap = window->status->PartText(0);  // the caption alone
+    // The banner's picture without its titles, whose large type loads fonts of its own sizes.
+    EXPECT_EQ(window->banner->pixmap().toImage(), BannerPicture(1, false).toImage());
 
     ASSERT_TRUE(WaitFor([&] { return Control<QWidget>(window, "编辑框_录屏帧率") != nullptr; }));
     EXPECT_TRUE(window->windowHandle()->isExposed());
@@ -138,6 +141,7 @@ TEST_F(WindowStart, TheFirstPageIsOnScreenFirstAndTheRestFollowsTheFirstMap) {
     }
     EXPECT_EQ(desktop->Tray().Tip(), QStringLiteral("Quillet"));
     EXPECT_NE(window->status->PartText(0), processorBeforeMap);
+    EXPECT_EQ(window->banner->pixmap().toImage(), BannerPicture(1).toImage());
     // The handlers and the workers' view of the controls are in place: a value typed now
     // reaches what a worker reads.
     Control<QLineEdit>(window, "编辑框_录屏帧率")->setText(QStringLiteral("12"));
