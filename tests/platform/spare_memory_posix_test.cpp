@@ -23,6 +23,9 @@ double ResidentMb() {
 // Many small blocks, as the rows of a long list are, freed below a block that stays: the free
 // pages lie inside the heap, where freeing alone never hands them back.
 TEST(SpareMemory, PagesOfFreedSmallBlocksGoBackToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator holds freed blocks in its quarantine";
+#endif
     constexpr int kBlocks = 400000;  // 64 MB of 160-byte blocks
     auto blocks = std::make_unique<std::vector<std::unique_ptr<char[]>>>();
     blocks->reserve(kBlocks);
