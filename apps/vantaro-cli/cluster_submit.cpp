@@ -264,15 +264,23 @@ bool SubmitSplitRow(const std::string& jobFolder, const cluster::BatchManifest& 
     const auto& split = *manifest.rows[static_cast<std::size_t>(row)].split;
     const auto tasks = cluster::SegmentsToRun(jobFolder, row, split);
     std::vector<std::string> afterOk;
-    if (!tasks.empty()) {
+    // Task T of an array that starts at segment task K runs K + T: a cluster's MaxArraySize
+    // bounds the task ids, and a row may have more segments than that.
+    for (const auto& part : cluster::SplitIntoArrays(tasks, maxArraySize)) {
         auto segments = RowSubmission(jobFolder, manifest.operation + "-segments", record.options);
-        segments.scriptArguments = {record.options.program, "run-row", "--segments-of",
-                                    std::to_string(row), manifestPath};
-        segments.taskIds = tasks;
-        segments.logName = "row-" + std::to_string(row) + "-segment-%a.log";
+        segments.scriptArguments = {record.options.program,
+                                    "run-row",
+                                    "--segments-of",
+                                    std::to_string(row),
+                                    "--first-segment",
+                                    std::to_string(part.firstRow),
+                                    manifestPath};
+        for (int task : part.rows) segments.taskIds.push_back(task - part.firstRow);
+        const std::string from = part.firstRow == 0 ? "" : std::to_string(part.firstRow) + "+";
+        segments.logName = "row-" + std::to_string(row) + "-segment-" + from + "%a.log";
         auto jobId = Sbatch(segments, error);
         if (!jobId) return false;
-        accepted.segmentArrays.push_back({*jobId, row, tasks});
+        accepted.segmentArrays.push_back({*jobId, row, part.rows, part.firstRow});
         afterOk.push_back(*jobId);
     }
     const auto part = cluster::SplitIntoArrays({row}, maxArraySize).front();

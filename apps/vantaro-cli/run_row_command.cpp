@@ -185,7 +185,8 @@ int RunRunRow(const std::vector<std::string>& args) {
     if (!options.Error().empty()) return Refuse(options.Error());
     if (options.Positional().size() != 2)
         return Refuse(
-            "usage: vantaro-cli run-row [--first-row K | --segments-of ROW] MANIFEST INDEX");
+            "usage: vantaro-cli run-row [--first-row K | --segments-of ROW [--first-segment K]] "
+            "MANIFEST INDEX");
     const std::string& manifestPath = options.Positional()[0];
     const std::string& indexText = options.Positional()[1];
     std::string error;
@@ -206,7 +207,12 @@ int RunRunRow(const std::vector<std::string>& args) {
     // A task of a split row's segments' array: the index is the segment's task, the row given.
     int segment = -1;
     if (auto of = options.Value("segments-of")) {
-        segment = static_cast<int>(index);
+        const std::string firstSegment = options.ValueOr("first-segment", "0");
+        const long offset = std::strtol(firstSegment.c_str(), &end, 10);
+        if (firstSegment.empty() || *end != '\0' || offset < 0 || offset > 100000000) {
+            return Refuse("--first-segment takes a segment task: " + firstSegment);
+        }
+        segment = static_cast<int>(index + offset);
         index = std::strtol(of->c_str(), &end, 10);
         if (of->empty() || *end != '\0' || index < 0) return Refuse("--segments-of takes a row");
     } else {

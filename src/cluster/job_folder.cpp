@@ -150,9 +150,14 @@ std::optional<JobRecord> ReadJobRecord(const std::string& jobFolder, std::string
         }
         if (document.contains("segmentArrays")) {
             for (const auto& a : document.at("segmentArrays")) {
-                record.segmentArrays.push_back({a.at("jobId").get<std::string>(),
-                                                a.at("row").get<int>(),
-                                                a.at("tasks").get<std::vector<int>>()});
+                SegmentArray array{a.at("jobId").get<std::string>(), a.at("row").get<int>(),
+                                   a.at("tasks").get<std::vector<int>>(), a.value("firstTask", 0)};
+                for (int task : array.tasks) {
+                    if (task < array.firstTask) {
+                        throw std::invalid_argument("a segment task before its array's first");
+                    }
+                }
+                record.segmentArrays.push_back(std::move(array));
             }
         }
         if (document.contains("submission")) {
@@ -185,8 +190,10 @@ bool WriteJobRecord(const std::string& jobFolder, const JobRecord& record, std::
     }
     json segmentArrays = json::array();
     for (const auto& array : record.segmentArrays) {
-        segmentArrays.push_back(
-            {{"jobId", array.jobId}, {"row", array.row}, {"tasks", array.tasks}});
+        segmentArrays.push_back({{"jobId", array.jobId},
+                                 {"row", array.row},
+                                 {"tasks", array.tasks},
+                                 {"firstTask", array.firstTask}});
     }
     const auto& o = record.options;
     json document = {{"arrays", arrays},

@@ -74,6 +74,9 @@ struct SegmentArray {
     std::string jobId;
     int row = 0;
     std::vector<int> tasks;
+    // The segment task that the array's task 0 runs: a row of more segment tasks than one array
+    // may hold (the cluster's MaxArraySize) runs them as several arrays.
+    int firstTask = 0;
 };
 
 struct JobRecord {

@@ -108,7 +108,7 @@ SegmentStates SegmentTaskStates(const JobRecord& record, const TaskStates& state
         if (job == states.end()) continue;
         for (int task : array.tasks) {
             if (record.SegmentArrayOf(array.row, task) != &array) continue;
-            auto found = job->second.find(task);
+            auto found = job->second.find(task - array.firstTask);
             if (found != job->second.end()) rows[array.row][task] = found->second;
         }
     }

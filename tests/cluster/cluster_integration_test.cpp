@@ -576,10 +576,11 @@ class SplitBatch : public ClusterBatch {
     std::vector<std::string> OutputEntries() const {
         return FolderEntries(dir.Path() / "out" / "短视频");
     }
-    // Submits with --split 3; the environment given reaches the nodes through sbatch.
-    bool SubmitSplit(const std::vector<std::string>& extra = {}) {
+    // Submits with --split SEGMENTS; the environment given reaches the nodes through sbatch.
+    bool SubmitSplit(const std::vector<std::string>& extra = {},
+                     const std::string& segments = "3") {
         std::vector<std::string> argv = {test::Cli(), "effects", "--recipe", "1",
-                                         "--slurm",   "--split", "3",        "--job-dir",
+                                         "--slurm",   "--split", segments,   "--job-dir",
                                          JobDir(),    "--out",   dir / "out"};
         argv.insert(argv.end(), extra.begin(), extra.end());
         argv.push_back(In("a.mp4"));
@@ -624,16 +625,20 @@ TEST(ClusterSplit, ASplitRowIsSegmentTasksAndAJoinAndGivesTheWholeRowsResult) {
     auto whole = test::RunProgram(
         {test::Cli(), "effects", "--recipe", "1", "--out", local.string(), batch.In("a.mp4")});
     ASSERT_EQ(whole.exitCode, 0) << whole.output;
-    ASSERT_TRUE(batch.SubmitSplit());
+    // Five segments and the sound: more tasks than the cluster's MaxArraySize (5) lets one array
+    // hold, so they go as two arrays.
+    ASSERT_TRUE(batch.SubmitSplit({}, "5"));
     const json record = batch.Record();
-    ASSERT_EQ(record.at("segmentArrays").size(), 1u);
-    EXPECT_EQ(record.at("segmentArrays")[0].at("tasks"), json({0, 1, 2, 3}));
+    ASSERT_EQ(record.at("segmentArrays").size(), 2u);
+    EXPECT_EQ(record.at("segmentArrays")[0].at("tasks"), json({0, 1, 2, 3, 4}));
+    EXPECT_EQ(record.at("segmentArrays")[1].at("tasks"), json({5}));
+    EXPECT_EQ(record.at("segmentArrays")[1].at("firstTask"), 5);
 
     int exitCode = -1;
     const json row = batch.WaitForTheRow(&exitCode);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(row.at("状态"), "完成") << row.dump();
-    EXPECT_EQ(row.at("segments"), json({{"done", 3}, {"total", 3}}));
+    EXPECT_EQ(row.at("segments"), json({{"done", 5}, {"total", 5}}));
     const std::string ours = (local / "短视频" / "a_ok.mp4").string();
     EXPECT_EQ(Frames(batch.Output()), Frames(ours));
     EXPECT_NEAR(test::Probe(batch.Output()).duration, test::Probe(ours).duration, 0.05);
@@ -641,9 +646,9 @@ TEST(ClusterSplit, ASplitRowIsSegmentTasksAndAJoinAndGivesTheWholeRowsResult) {
     // The segments, the sound and the list went with the join; the segments logged apart.
     EXPECT_EQ(batch.OutputEntries(), std::vector<std::string>{"a_ok.mp4"});
     EXPECT_EQ(SplitBatch::Hidden(batch.JobDir()), std::vector<std::string>{});
-    for (int task = 0; task < 4; ++task) {
-        const std::string log =
-            Contents(batch.JobDir() + "/logs/row-0-segment-" + std::to_string(task) + ".log");
+    for (int task = 0; task < 6; ++task) {
+        const std::string name = task < 5 ? std::to_string(task) : "5+0";
+        const std::string log = Contents(batch.JobDir() + "/logs/row-0-segment-" + name + ".log");
         EXPECT_NE(log.find("segment task " + std::to_string(task)), std::string::npos) << log;
     }
 }
