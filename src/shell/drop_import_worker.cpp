@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/drop_import.h"
+#include "core/list_commands.h"
 #include "core/path_import.h"
 #include "core/processing_list.h"
 #include "platform/spare_memory.h"
@@ -38,6 +39,17 @@ void DropImportWorker::Append(QStringList paths, std::function<void(const std::s
     Ask(Kind::Append, std::move(paths), [done = std::move(done)](const Answer& answer) {
         if (done) done(answer.error);
     });
+}
+
+void DropImportWorker::Clear() {
+    if (Idle()) {
+        core::ClearRows(list_);
+        // A long list's pages stay with the allocator otherwise; after the view has let go of
+        // its rows too (its reset is queued before this).
+        QMetaObject::invokeMethod(this, &platform::ReturnSpareMemory, Qt::QueuedConnection);
+        return;
+    }
+    Ask(Kind::Clear, {}, {});
 }
 
 void DropImportWorker::Ask(Kind kind, QStringList paths,
@@ -78,7 +90,9 @@ void DropImportWorker::Run() {
 
 DropImportWorker::Round DropImportWorker::Serve(std::vector<Request>& requests) {
     Round round;
-    // The last replace with a path that is there lists its folder; the appends after it follow.
+    // The last replace with a path that is there lists its folder (or the last clear empties the
+    // list); the appends after it follow.
+    bool clearing = false;
     QString replacement;
     core::ListingOptions replacementOptions;
     std::vector<std::size_t> appends;
@@ -87,6 +101,12 @@ DropImportWorker::Round DropImportWorker::Serve(std::vector<Request>& requests) 
         round.answers.push_back({request.serial, {}, {}});
         if (request.kind == Kind::Append) {
             appends.push_back(i);
+            continue;
+        }
+        if (request.kind == Kind::Clear) {
+            clearing = true;
+            replacement.clear();
+            appends.clear();
             continue;
         }
         // A path that is not there would list as an empty folder and clear the list.
@@ -101,13 +121,16 @@ DropImportWorker::Round DropImportWorker::Serve(std::vector<Request>& requests) 
         if (last.isEmpty()) continue;
         replacement = last;
         replacementOptions = request.options;
+        clearing = false;
         appends.clear();
     }
     if (!replacement.isEmpty()) {
         round.leftOut = core::DropImport(list_, replacement.toStdString(), replacementOptions);
-        // The rows replaced may have been many: their pages go back to the system.
-        platform::ReturnSpareMemory();
+    } else if (clearing) {
+        core::ClearRows(list_);
     }
+    // The rows replaced may have been many: their pages go back to the system.
+    if (!replacement.isEmpty() || clearing) platform::ReturnSpareMemory();
     for (std::size_t i : appends) {
         std::vector<std::string> texts;
         for (const QString& path : requests[i].paths) texts.push_back(path.toStdString());

@@ -48,6 +48,10 @@ class DropImportWorker : public QObject {
     // requests before this one leave it. `done` runs on the GUI thread with the first folder that
     // could not be listed, said for the user (empty when every one was).
     void Append(QStringList paths, std::function<void(const std::string& error)> done = {});
+    // "清空列表": empties the list now when nothing is being listed; otherwise after the requests
+    // asked before it, so that a folder still being listed does not fill the list again after the
+    // user emptied it.
+    void Clear();
     // Asked on the GUI thread at each request: how its folders are listed.
     std::function<core::ListingOptions()> listing;
     // Runs on the GUI thread after a round of listings, with the files of other video types they
@@ -61,7 +65,7 @@ class DropImportWorker : public QObject {
     std::function<void()> beforeListing;
 
   private:
-    enum class Kind { Replace, Append };
+    enum class Kind { Replace, Append, Clear };
     struct Request {
         Kind kind;
         unsigned serial;

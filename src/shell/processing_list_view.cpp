@@ -146,6 +146,10 @@ void ProcessingListView::BuildMenu() {
     add("复制文件名称", [this] { CopyCell(core::kFileName); });
     add("复制时长", [this] { CopyCell(core::kDuration); });
     add("清空列表", [this] {
+        if (clearRows) {
+            clearRows();
+            return;
+        }
         core::ClearRows(context_.list);
         // A long list's pages stay with the allocator otherwise; after the view has let go of
         // its rows too (its reset is queued before this).

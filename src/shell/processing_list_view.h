@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QTableView>
+#include <functional>
 
 namespace vantaro::core {
 struct ProcessingContext;
@@ -22,6 +23,8 @@ class ProcessingListView : public QTableView {
     QMenu* ContextMenu() const { return menu_; }
     // The selected row, -1 when none.
     int CurrentRow() const;
+    // "清空列表": given by the list's owner, which orders it with the listings it has asked for.
+    std::function<void()> clearRows;
 
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -34,6 +34,7 @@ ProcessingTab::ProcessingTab(core::ProcessingContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     list = new ProcessingListView(context, this);
+    list->clearRows = [this] { dropImport->Clear(); };
     // 273 pixels high in the window definition; here it takes the height the tallest operation
     // page leaves at the designed window size (200 to 245 pixels with the desktop's default
     // font), the same whichever page is shown. A larger font makes the window taller rather

@@ -298,6 +298,26 @@ TEST_F(ShellTest, AnAppendAskedWhileAFolderIsListedLandsAfterItsRows) {
     EXPECT_EQ(test::OpenNotice(), nullptr);
 }
 
+// 清空列表 asked while a dropped folder is still being listed empties the list after the folder's
+// rows, and a drop after the clear fills it again: the later request wins.
+TEST_F(ShellTest, AClearAskedWhileAFolderIsListedLeavesTheListEmpty) {
+    test::TempDir videos;
+    for (const char* name : {"a.mp4", "b.mkv"}) Touch(videos / name);
+    DropImportWorker& worker = *window->processing->dropImport;
+    ListingGate held(0);
+    worker.beforeListing = held.Hook();
+    DropPaths(list->viewport(), {QString::fromStdString(videos.Path().string())}, false);
+    ASSERT_TRUE(WaitFor([&] { return held.Held(); }));
+    MenuCommand("清空列表")->trigger();
+    held.Open();
+    ASSERT_TRUE(test::WaitForListing(window));
+    EXPECT_EQ(model->rowCount(), 0);
+
+    MenuCommand("清空列表")->trigger();
+    DropPaths(list->viewport(), {QString::fromStdString(videos.Path().string())});
+    EXPECT_EQ(model->rowCount(), 2);
+}
+
 // A drop or a hand-off of many paths that are not there says so once, with their count.
 TEST_F(ShellTest, ManyMissingPathsAreSaidInOneNotice) {
     test::TempDir videos;
