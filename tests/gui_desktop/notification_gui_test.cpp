@@ -17,6 +17,7 @@
 #include "core/processing_batch.h"
 #include "core/processing_context.h"
 #include "gui_test_support.h"
+#include "session_bus.h"
 #include "shell/batch_progress_view.h"
 #include "shell/desktop.h"
 #include "shell/main_window.h"
@@ -26,50 +27,11 @@
 namespace vantaro::shell {
 namespace {
 
-// The bus, started before anything in the program connects to a session bus (Qt keeps the
-// first connection for the life of the process) and stopped at the end.
-class SessionBus : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty()) return;
-        // A bus of its own kind: no service directories, so that no notification daemon of the
-        // machine is started in the stand-in's place.
-        config_ = std::make_unique<test::TempDir>();
-        const std::string file = *config_ / "session.conf";
-        std::ofstream(file) << "<busconfig><type>session</type>"
-                               "<listen>unix:dir="
-                            << config_->Path().string()
-                            << "</listen>"
-                               "<auth>EXTERNAL</auth><policy context=\"default\">"
-                               "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-                               "</busconfig>\n";
-        bus_ = std::make_unique<QProcess>();
-        bus_->start(daemon, {QStringLiteral("--config-file=") + QString::fromStdString(file),
-                             QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!bus_->waitForReadyRead(30000)) return;
-        address_ = bus_->readLine().trimmed();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address_);
-    }
-    void TearDown() override {
-        if (!bus_) return;
-        bus_->terminate();
-        bus_->waitForFinished(10000);
-    }
-    static bool Running() { return !address_.isEmpty(); }
-
-  private:
-    std::unique_ptr<test::TempDir> config_;
-    std::unique_ptr<QProcess> bus_;
-    static inline QByteArray address_;
-};
-
 class NotificationTest : public ::testing::Test {
   protected:
     void SetUp() override {
         test::GuiApp();
-        if (!SessionBus::Running()) GTEST_SKIP() << "dbus-daemon did not start a session bus";
+        if (!test::SessionBus::Running()) GTEST_SKIP() << "dbus-daemon did not start a session bus";
         if (QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "this desktop has a tray";
         desktop = std::make_unique<Desktop>(run.Path().string());
         window = &desktop->Window();
@@ -195,7 +157,7 @@ TEST_F(NotificationTest, WithoutTheServiceTheWindowShowsTheNotice) {
 }
 
 [[maybe_unused]] const auto* const kSessionBus =
-    ::testing::AddGlobalTestEnvironment(new SessionBus);
+    ::testing::AddGlobalTestEnvironment(new test::SessionBus);
 
 }  // namespace
 }  // namespace vantaro::shell

@@ -22,6 +22,7 @@
 #include "core/processing_context.h"
 #include "gui_test_support.h"
 #include "operations/effect_chain.h"
+#include "session_bus.h"
 #include "shell/add_work.h"
 #include "shell/controls.h"
 #include "shell/desktop.h"
@@ -37,41 +38,6 @@ namespace fs = std::filesystem;
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
-
-// The bus, started before anything in the program connects to a session bus (Qt keeps the first
-// connection for the life of the process), with no service folders: only the stand-in answers.
-class SessionBus : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty()) return;
-        config_ = std::make_unique<test::TempDir>();
-        const std::string file = *config_ / "session.conf";
-        std::ofstream(file) << "<busconfig><type>session</type><listen>unix:dir="
-                            << config_->Path().string()
-                            << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                               "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-                               "</busconfig>\n";
-        bus_ = std::make_unique<QProcess>();
-        bus_->start(daemon, {QStringLiteral("--config-file=") + Q(file), QStringLiteral("--nofork"),
-                             QStringLiteral("--print-address=1")});
-        if (!bus_->waitForReadyRead(30000)) return;
-        address_ = bus_->readLine().trimmed();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address_);
-    }
-    void TearDown() override {
-        if (!bus_) return;
-        bus_->terminate();  // the daemon this test started, by its own handle
-        bus_->waitForFinished(10000);
-    }
-    static bool Running() { return !address_.isEmpty(); }
-
-  private:
-    std::unique_ptr<test::TempDir> config_;
-    std::unique_ptr<QProcess> bus_;
-    static inline QByteArray address_;
-};
 
 class RowResultsTest : public ::testing::Test {
   protected:
@@ -182,7 +148,7 @@ TEST_F(RowResultsTest, FiguresAfterAStopAndAHandOffAreTheBatchsOwn) {
 // its result, and "打开所在位置" shows it in the file manager, or says why it cannot.
 TEST_F(RowResultsTest, RetryRunsOnlyWhatFailedAndEachRowShowsItsResult) {
     if (test::Ffmpeg().empty()) GTEST_SKIP() << "ffmpeg is not installed";
-    if (!SessionBus::Running()) GTEST_SKIP() << "dbus-daemon did not start a session bus";
+    if (!test::SessionBus::Running()) GTEST_SKIP() << "dbus-daemon did not start a session bus";
     test::ScopedEnvironment tool("VANTARO_FFMPEG", test::Ffmpeg());
     MakeClips();
     desktop->Open({Q(videos.Path().string())});
@@ -375,7 +341,7 @@ TEST_F(RowResultsTest, OpeningTheSaveFolderWithoutAnOpenerSaysSoInTheWindow) {
 }
 
 [[maybe_unused]] const auto* const kSessionBus =
-    ::testing::AddGlobalTestEnvironment(new SessionBus);
+    ::testing::AddGlobalTestEnvironment(new test::SessionBus);
 
 }  // namespace
 }  // namespace vantaro::shell
