@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPalette>
 #include <QStringList>
 #include <functional>
 
@@ -25,6 +26,9 @@ void DropPaths(QWidget* target, const QStringList& paths, bool waitForListing = 
 // Waits until the window's list has served and answered every path it was asked to list: the
 // listing runs off the GUI thread, and its rows come in later.
 bool WaitForListing(QWidget* window);
+
+// A dark theme's palette, as a desktop set to a dark look gives the program.
+QPalette DarkPalette();
 
 // The message box on screen, or null.
 QMessageBox* OpenNotice();

@@ -141,20 +141,7 @@ bool TakeEveryPage(InterfaceLanguage language, const QString& size, const QDir& 
 int EveryPage(const QDir& folder, bool dark) {
     if (dark) {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QPalette palette;
-        palette.setColor(QPalette::Window, QColor(45, 45, 45));
-        palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
-        palette.setColor(QPalette::Base, QColor(30, 30, 30));
-        palette.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
-        palette.setColor(QPalette::Text, QColor(230, 230, 230));
-        palette.setColor(QPalette::Button, QColor(53, 53, 53));
-        palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-        palette.setColor(QPalette::ToolTipBase, QColor(30, 30, 30));
-        palette.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
-        palette.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
-        palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
-        palette.setColor(QPalette::HighlightedText, Qt::black);
-        QApplication::setPalette(palette);
+        QApplication::setPalette(vantaro::test::DarkPalette());
     }
     const QFont standard = QApplication::font();
     std::printf("on %s, the desktop's font %s %g pt\n", qPrintable(QApplication::platformName()),

@@ -207,14 +207,7 @@ double Contrast(const QColor& a, const QColor& b) {
 // it, else the nearest one that does, else the window's) is readable.
 TEST_F(WindowAccess, EveryTextIsReadableInADarkTheme) {
     const QPalette original = QApplication::palette();
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(40, 40, 40));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(25, 25, 25));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(55, 55, 55));
-    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    QApplication::setPalette(dark);
+    QApplication::setPalette(test::DarkPalette());
     Start();
     QStringList unreadable;
     OnEveryPage([&] {
