@@ -11,7 +11,6 @@
 
 #include "core/list_commands.h"
 #include "core/processing_context.h"
-#include "platform/spare_memory.h"
 #include "shell/interface_language.h"
 #include "shell/plain_header.h"
 #include "shell/processing_list_model.h"
@@ -146,14 +145,7 @@ void ProcessingListView::BuildMenu() {
     add("复制文件名称", [this] { CopyCell(core::kFileName); });
     add("复制时长", [this] { CopyCell(core::kDuration); });
     add("清空列表", [this] {
-        if (clearRows) {
-            clearRows();
-            return;
-        }
-        core::ClearRows(context_.list);
-        // A long list's pages stay with the allocator otherwise; after the view has let go of
-        // its rows too (its reset is queued before this).
-        QMetaObject::invokeMethod(this, &platform::ReturnSpareMemory, Qt::QueuedConnection);
+        if (clearRows) clearRows();
     });
     add("停止选中", [this] { core::StopSelected(context_.runner, context_.list, context_.batch); });
     add("全部停止", [this] { core::StopAll(context_.runner, context_.batch); });

@@ -23,7 +23,8 @@ class ProcessingListView : public QTableView {
     QMenu* ContextMenu() const { return menu_; }
     // The selected row, -1 when none.
     int CurrentRow() const;
-    // "清空列表": given by the list's owner, which orders it with the listings it has asked for.
+    // "清空列表": given by the list's owner, which orders it with the listings it has asked for
+    // and gives the rows' memory back.
     std::function<void()> clearRows;
 
   protected:
