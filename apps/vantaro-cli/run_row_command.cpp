@@ -171,6 +171,9 @@ std::optional<std::string> CheckInput(core::ProcessingContext& context, const st
     }
     const std::string extension =
         std::filesystem::path(row.steps.back().output).extension().string();
+    // Looked at only where the container may drop the picture with the tool still content, as
+    // a local conversion does.
+    if (!operations::NeedsCarriageCheck(*media, extension)) return std::nullopt;
     inspect = [&context, tool, media = *media, extension](const std::string& output,
                                                           std::string& reason) {
         return operations::VideoCarried(context, tool, 0, media, output, extension, reason);
